@@ -17,4 +17,9 @@ if [[ "${CI:-}" == "true" || "${SD_SANITIZE:-}" == "1" ]]; then
   cmake --build build-asan -j "$jobs"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE gpu
+
+  # Fuzz harnesses with libFuzzer, each for a short fixed time.
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSD_FUZZ=ON
+  cmake --build build-fuzz -j "$jobs" --target sd_fuzz_all
+  ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz --no-tests=ignore
 fi
