@@ -274,8 +274,13 @@ std::string SynchMsg::describe() const { return format("NetMsg (P%d, T%d): Synch
 
 ChatMsg::ChatMsg(int player_, const char* text_) : NetMsg(NETMSG_CHAT, player_) { setText(text_); }
 void ChatMsg::setText(const char* text_) { copyText(text, kTextSize - 1, text_); }
-std::string ChatMsg::describe() const { return format("NetMsg (P%d): Chat '%s'", player, text); }
-void ChatMsg::writeBody(uint8_t* b) const { std::memcpy(b + 2, text, kTextSize); }
+std::string ChatMsg::describe() const {
+    return format("NetMsg (P%d): Chat '%.*s'", player, kTextSize - 1, text);
+}
+void ChatMsg::writeBody(uint8_t* b) const {
+    std::memcpy(b + 2, text, kTextSize - 1);
+    b[2 + kTextSize - 1] = 0;
+}
 void ChatMsg::readBody(const uint8_t* b) {
     std::memcpy(text, b + 2, kTextSize);
     text[kTextSize - 1] = 0;
@@ -285,15 +290,17 @@ InitPlayerDataMsg::InitPlayerDataMsg(int player_) : NetMsg(NETMSG_INIT_PLAYER_DA
 void InitPlayerDataMsg::setPilotName(const char* name) { copyText(pilotName, kPilotNameLength, name); }
 void InitPlayerDataMsg::setAircraftName(const char* name) { copyText(aircraftName, kAircraftNameLength, name); }
 std::string InitPlayerDataMsg::describe() const {
-    return format("NetMsg (P%d): InitPlayerData: UName %s, AName %s, I: %d", player, pilotName, aircraftName,
-                  slotIndex);
+    return format("NetMsg (P%d): InitPlayerData: UName %.*s, AName %.*s, I: %d", player, kPilotNameLength,
+                  pilotName, kAircraftNameLength, aircraftName, slotIndex);
 }
 void InitPlayerDataMsg::writeBody(uint8_t* b) const {
     b[2] = slotIndex;
     b[3] = isYou;
     b[4] = attribute;
-    std::memcpy(b + 5, pilotName, sizeof pilotName);
-    std::memcpy(b + 22, aircraftName, sizeof aircraftName);
+    std::memcpy(b + 5, pilotName, kPilotNameLength);
+    std::memcpy(b + 22, aircraftName, kAircraftNameLength);
+    b[5 + kPilotNameLength] = 0;
+    b[22 + kAircraftNameLength] = 0;
 }
 void InitPlayerDataMsg::readBody(const uint8_t* b) {
     slotIndex = b[2];

@@ -123,6 +123,7 @@ bool NetPeer::flushConnection(Connection& c, int ms) {
             if (state == net::ConnectState::Pending) break;
             c.connecting = false;
             c.lastProgressMs = clock_();
+            continue;
         }
         while (!c.output.empty()) {
             net::IoResult r = net::sendSome(c.socket, c.output.data(), c.output.size());

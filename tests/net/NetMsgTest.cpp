@@ -302,6 +302,13 @@ TEST(NetMsgWire, ReceivedTextsEndInsideTheirFields) {
     named.setAircraftName(nullptr);
     EXPECT_EQ(std::strlen(named.pilotName), 16u);
     EXPECT_STREQ(named.aircraftName, "");
+
+    // A field filled to the brim still travels terminated.
+    ChatMsg full(0);
+    std::memset(full.text, 'x', sizeof full.text);
+    std::vector<uint8_t> bytes = wire(full);
+    EXPECT_EQ(bytes[65], 0);
+    EXPECT_EQ(full.describe(), "NetMsg (P0): Chat '" + std::string(63, 'x') + "'");
 }
 
 TEST(NetMsgWire, DescribeTexts) {
