@@ -72,6 +72,9 @@ std::vector<std::string> listSubfolders() {
 
 bool fileExists(std::string_view path) {
     std::string resolved = paths::resolve(path);
+    // A folder opens for reading here but is no file.
+    struct stat st;
+    if (::stat(resolved.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
     FILE* file = std::fopen(resolved.c_str(), "rb");
     if (!file) return false;
     std::fclose(file);

@@ -56,4 +56,5 @@ TEST_F(FoldersTest, FileExistsResolvesCase) {
     EXPECT_TRUE(fileExists("english.LNG"));
     EXPECT_TRUE(fileExists(".\\NOTES.txt"));
     EXPECT_FALSE(fileExists("missing.txt"));
+    EXPECT_FALSE(fileExists("alps.lng"));  // a folder
 }
