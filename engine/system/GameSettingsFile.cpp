@@ -102,11 +102,18 @@ namespace {
 
 // ---- value checks ----
 
+// A host name ("games.example.net", "192.0.2.7") or a bare IPv6 address
+// ("2001:db8::1"); nothing that could carry a port, a path or a second
+// argument into a request or a browser command.
 bool isHostName(std::string_view host) {
-    if (host.size() > 253) return false;
+    if (host.empty()) return true;
+    if (host.size() > 253 || host.front() == '-' || host.front() == '.') return false;
+    bool ipv6 = host.find(':') != std::string_view::npos;
     for (char c : host) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                  c == '-' || c == ':' || c == '[' || c == ']';
+        bool digit = c >= '0' && c <= '9';
+        bool hex = digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        bool ok = ipv6 ? (hex || c == ':' || c == '.') : (letter || digit || c == '.' || c == '-');
         if (!ok) return false;
     }
     return true;

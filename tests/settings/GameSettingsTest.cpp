@@ -641,6 +641,25 @@ TEST_F(GameSettingsFileTest, ValuesOfWrongTypeSizeOrRangeKeepTheirDefaults) {
     EXPECT_EQ(s.statistics[1], 4);
 }
 
+TEST(GameSettingsHosts, OnlyPlainHostNamesAreTaken) {
+    struct Case { const char* host; bool taken; };
+    const Case cases[] = {
+        {"games.example.net", true}, {"192.0.2.7", true}, {"2001:db8::1", true}, {"", true},
+        {"example.com:8080", false}, {"example.com/ad.htm", false}, {"-oProxyCommand", false},
+        {"a b", false}, {"[::1]", false}, {"host\\name", false}, {"h\xc3\xa9", false},
+    };
+    for (const Case& c : cases) {
+        store::SettingsStore file;
+        file.set("General", "Server Host", store::Value::text(c.host));
+        file.set("General", "Advert Host", store::Value::text(c.host));
+        GameSettings s;
+        s.serverHost = s.advertHost = "before";
+        s.readFrom(file);
+        EXPECT_EQ(s.serverHost, c.taken ? c.host : "before") << c.host;
+        EXPECT_EQ(s.advertHost, c.taken ? c.host : "before") << c.host;
+    }
+}
+
 TEST_F(GameSettingsFileTest, DamagedOrTruncatedFileIsKeptAsideAndDefaultsUsed) {
     GameSettings good;
     fillStoredFields(good);
