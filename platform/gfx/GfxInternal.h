@@ -1,0 +1,123 @@
+#pragma once
+// Private to the device implementation: the GL objects behind the device and
+// its resources, the state it keeps, and the fixed-function program cache.
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/gfx/Gfx.h"
+
+// How a format is stored in GL.
+struct GlFormat {
+    GLenum internalFormat = 0;
+    GLenum format = 0;
+    GLenum type = 0;
+    GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+    bool valid = false;
+};
+GlFormat glFormatOf(GfxFormat format);
+bool gfxIsTextureFormat(GfxFormat format);
+bool gfxIsRenderTargetFormat(GfxFormat format);
+
+// One compiled fixed-function program and its uniform locations.
+struct GfxProgram {
+    GLuint program = 0;
+    GLint uWorldView = -1, uProj = -1, uWorld = -1, uNormalMat = -1;
+    GLint uTexMat = -1, uViewport = -1, uClipPlane = -1;
+    GLint uMatDiffuse = -1, uMatAmbient = -1, uMatSpecular = -1, uMatEmissive = -1, uMatPower = -1;
+    GLint uGlobalAmbient = -1;
+    GLint uLightDir = -1, uLightDiffuse = -1, uLightSpecular = -1, uLightAmbient = -1;
+    GLint uFogColor = -1, uFogParams = -1, uAlphaRef = -1, uTFactor = -1, uBumpMat = -1;
+    GLint uTex[kGfxMaxTextureStages] = {-1, -1, -1, -1, -1, -1, -1, -1};
+};
+
+struct GfxDeviceState {
+    Window* window = nullptr;
+    SDL_Window* sdlWindow = nullptr;
+    SDL_GLContext context = nullptr;
+    GfxPresentParameters parameters;
+    uint32_t behaviourFlags = 0;
+    bool lost = false;
+    bool inScene = false;
+
+    uint32_t renderStates[kGfxRenderStateCount] = {};
+    uint32_t stageStates[kGfxMaxTextureStages][kGfxStageStateCount] = {};
+    Matrix world, view, projection, texture[kGfxMaxTextureStages];
+    GfxViewport viewport;
+    GfxMaterial material;
+    GfxLight lights[kGfxMaxLights];
+    bool lightEnabled[kGfxMaxLights] = {};
+    float clipPlanes[6][4] = {};
+    GfxBaseTexture* textures[kGfxMaxTextureStages] = {};
+    uint32_t fvf = 0;
+    GfxVertexBuffer* stream = nullptr;
+    uint32_t streamStride = 0;
+    GfxIndexBuffer* indices = nullptr;
+    uint32_t baseVertexIndex = 0;
+
+    GfxSurface* backBuffer = nullptr;
+    GfxSurface* autoDepth = nullptr;
+    GfxSurface* colourTarget = nullptr;
+    GfxSurface* depthTarget = nullptr;
+
+    GLuint drawFbo = 0, readFbo = 0, vao = 0, upVertexBuffer = 0, upIndexBuffer = 0;
+    GLuint samplers[kGfxMaxTextureStages] = {};
+    std::unordered_map<std::string, std::unique_ptr<GfxProgram>> programs;
+    SDL_Cursor* cursor = nullptr;
+    GfxCaps caps;
+    std::unordered_set<GfxResource*> resources;
+};
+
+// Makes the device's context current (cheap when it already is).
+void gfxMakeCurrent(const GfxDeviceState& state);
+
+// Binds a surface (colour or depth) to the attachment point of the bound
+// framebuffer; null detaches.
+void gfxAttachColour(GLenum target, GfxSurface* surface);
+void gfxAttachDepth(GLenum target, GfxSurface* surface);
+
+// Reads `width` x `height` pixels at (x, y) of a colour surface into `out`
+// in the surface's format, rows top first, `pitch` bytes apart.
+void gfxReadSurfacePixels(GfxDeviceState& state, GfxSurface* surface, uint32_t x, uint32_t y, uint32_t width,
+                          uint32_t height, uint8_t* out, uint32_t pitch);
+
+// The fixed-function emulation: builds (or finds) the program for the
+// current states and loads its uniforms. False when it cannot be built.
+bool gfxPrepareDraw(GfxDeviceState& state, uint32_t fvf);
+std::string gfxLastShaderError();
+
+// Reaches the private parts of the device and its resources.
+struct GfxAccess {
+    static GfxDeviceState& state(GfxDevice* device) { return *device->s_; }
+    static GLuint texture(const GfxBaseTexture* t) { return t->glTexture_; }
+    static uint32_t levels(const GfxBaseTexture* t) { return t->levelCount_; }
+    static void markDrawn(GfxSurface* s);
+    static GLuint buffer(const GfxVertexBuffer* b) { return b->glBuffer_; }
+    static GLuint buffer(const GfxIndexBuffer* b) { return b->glBuffer_; }
+    static GfxFormat format(const GfxIndexBuffer* b) { return b->format_; }
+    static uint32_t size(const GfxVertexBuffer* b) { return uint32_t(b->bytes_.size()); }
+    static uint32_t size(const GfxIndexBuffer* b) { return uint32_t(b->bytes_.size()); }
+    static const GfxSurface* surface(const GfxSurface* s) { return s; }
+    static GfxSurface::Kind kind(const GfxSurface* s) { return s->kind_; }
+    static uint32_t width(const GfxSurface* s) { return s->width_; }
+    static uint32_t height(const GfxSurface* s) { return s->height_; }
+    static GfxFormat format(const GfxSurface* s) { return s->format_; }
+    static uint32_t faceOf(const GfxSurface* s) { return s->face_; }
+    static uint32_t levelOf(const GfxSurface* s) { return s->level_; }
+    static GLuint ownTexture(const GfxSurface* s) { return s->glTexture_; }
+    static GLuint renderbuffer(const GfxSurface* s) { return s->glRenderbuffer_; }
+    static void setLockable(GfxSurface* s, bool lockable) { s->lockable_ = lockable; }
+    static GfxSurface* makeSurface(GfxDevice* device, GfxSurface::Kind kind, uint32_t width, uint32_t height,
+                                   GfxFormat format, uint32_t usage, GfxPool pool);
+};
+
+// Row-vector matrix product a * b.
+Matrix gfxMultiply(const Matrix& a, const Matrix& b);
+
+// Attaches the current render target and depth surface to the draw
+// framebuffer and sets the GL viewport from the device viewport.
+void gfxBindTarget(GfxDeviceState& state);

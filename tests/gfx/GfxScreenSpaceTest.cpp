@@ -1,0 +1,94 @@
+// Pre-transformed vertices: pixel placement, texel mapping and the stage rules.
+#include "tests/gfx/GfxFixture.h"
+
+namespace {
+
+class GfxScreenSpaceTest : public GfxFixture {
+protected:
+    void SetUp() override {
+        GfxFixture::SetUp();
+        device->setVertexShader(kScreenFvf);
+        device->setRenderState(GFXRS_LIGHTING, 0);
+        device->setRenderState(GFXRS_ZENABLE, 0);
+        device->setRenderState(GFXRS_CULLMODE, GFXCULL_NONE);
+        device->clear(0, nullptr, GFXCLEAR_TARGET | GFXCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    }
+
+    // A 4x4 texture whose texel (x, y) is 0xFF0000 | x << 8 * 0x40 | y * 0x40.
+    GfxTexture* rampTexture() {
+        GfxTexture* tex = nullptr;
+        EXPECT_EQ(device->createTexture(4, 4, 1, 0, GFXFMT_A8R8G8B8, GFXPOOL_MANAGED, &tex), RC_OK);
+        GfxLockedRect lr;
+        tex->lockRect(0, &lr, nullptr, 0);
+        for (uint32_t y = 0; y < 4; ++y)
+            for (uint32_t x = 0; x < 4; ++x)
+                static_cast<uint32_t*>(lr.bits)[y * 4 + x] = 0xFF000000u | ((x * 0x40) << 8) | (y * 0x40);
+        tex->unlockRect(0);
+        return tex;
+    }
+
+    void drawQuad(float x0, float y0, float x1, float y1, uint32_t colour) {
+        ScreenVertexT q[4];
+        screenQuad(q, x0, y0, x1, y1, colour);
+        ASSERT_EQ(device->drawPrimitiveUP(GFXPT_TRIANGLESTRIP, 2, q, sizeof(ScreenVertexT)), RC_OK);
+    }
+};
+
+TEST_F(GfxScreenSpaceTest, QuadCoversExactlyItsPixels) {
+    drawQuad(10, 20, 14, 23, 0xFFFFFFFF);
+    auto image = device->readRenderTarget();
+    for (uint32_t y = 18; y < 26; ++y)
+        for (uint32_t x = 8; x < 16; ++x) {
+            bool inside = x >= 10 && x < 14 && y >= 20 && y < 23;
+            EXPECT_EQ(pixel(image, x, y), inside ? 0xFFFFFFu : 0u) << x << "," << y;
+        }
+}
+
+TEST_F(GfxScreenSpaceTest, HalfPixelShiftedQuadMapsTexelsOneToOne) {
+    GfxTexture* tex = rampTexture();
+    device->setTexture(0, tex);
+    // Point sampling, a quad from -0.5 to 3.5: each pixel centre sits on a texel centre.
+    drawQuad(40 - 0.5f, 30 - 0.5f, 44 - 0.5f, 34 - 0.5f, 0xFFFFFFFF);
+    auto image = device->readRenderTarget();
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 0; x < 4; ++x)
+            EXPECT_EQ(pixel(image, 40 + x, 30 + y), ((x * 0x40) << 8) | (y * 0x40)) << x << "," << y;
+    device->setTexture(0, nullptr);
+    tex->release();
+}
+
+TEST_F(GfxScreenSpaceTest, StageReadingAnUnboundTextureEndsTheCascade) {
+    // Every stage modulates texture and diffuse, as the render context's defaults do.
+    for (uint32_t s = 0; s < 8; ++s) {
+        device->setTextureStageState(s, GFXTSS_COLOROP, GFXTOP_MODULATE);
+        device->setTextureStageState(s, GFXTSS_COLORARG1, GFXTA_TEXTURE);
+        device->setTextureStageState(s, GFXTSS_COLORARG2, GFXTA_DIFFUSE);
+        device->setTextureStageState(s, GFXTSS_ALPHAOP, GFXTOP_MODULATE);
+        device->setTextureStageState(s, GFXTSS_TEXCOORDINDEX, 0);
+    }
+    // No texture anywhere: the diffuse colour.
+    drawQuad(0, 0, 8, 8, 0xFF804020);
+    // A texture on stage 0 only: stage 1 ends the cascade, the texture stays.
+    GfxTexture* tex = rampTexture();
+    device->setTexture(0, tex);
+    drawQuad(20 - 0.5f, 0 - 0.5f, 24 - 0.5f, 4 - 0.5f, 0xFFFFFFFF);
+    // A stage 1 texture takes stage 1's result: its texture times diffuse, stage 0 dropped.
+    GfxTexture* white = nullptr;
+    device->createTexture(1, 1, 1, 0, GFXFMT_A8R8G8B8, GFXPOOL_MANAGED, &white);
+    GfxLockedRect lr;
+    white->lockRect(0, &lr, nullptr, 0);
+    *static_cast<uint32_t*>(lr.bits) = 0xFF808080;
+    white->unlockRect(0);
+    device->setTexture(1, white);
+    drawQuad(40, 0, 44, 4, 0xFFFFFFFF);
+    auto image = device->readRenderTarget();
+    EXPECT_TRUE(near(pixel(image, 3, 3), 0x804020u));
+    EXPECT_EQ(pixel(image, 22, 1), (0x80u << 8) | 0x40u);
+    EXPECT_TRUE(near(pixel(image, 41, 1), 0x808080u));
+    device->setTexture(0, nullptr);
+    device->setTexture(1, nullptr);
+    tex->release();
+    white->release();
+}
+
+}  // namespace
