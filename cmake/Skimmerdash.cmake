@@ -66,11 +66,16 @@ function(sd_test name)
   target_compile_definitions(${name} PRIVATE
     SD_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     SD_DIST_DIR="${SD_DIST_DIR}")
-  set(labels unit ${ARG_LABELS})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    PROPERTIES LABELS "${labels}"
+    PROPERTIES LABELS unit
     DISCOVERY_TIMEOUT 60)
+  # The discovery step flattens a list of labels, so further labels go on the
+  # folder: every test of a folder gets them (keep gpu tests in folders of
+  # their own).
+  if(ARG_LABELS)
+    set_property(DIRECTORY APPEND PROPERTY LABELS ${ARG_LABELS})
+  endif()
 endfunction()
 
 # sd_tool(name SOURCES ... [DEPS ...]): a program under tools/.
