@@ -1,0 +1,208 @@
+#include "engine/render/FaceSorter.h"
+
+#include <cmath>
+#include <utility>
+
+#include "platform/mesh/MeshGeometry.h"
+
+namespace {
+
+// Inverse by cofactors; false for a singular matrix.
+bool invert(const Matrix& in, Matrix& out) {
+    const float* m = &in.m[0][0];
+    float inv[16];
+    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
+             m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
+             m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
+             m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
+              m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
+             m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
+             m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
+             m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
+              m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
+             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
+             m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
+              m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
+              m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
+             m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
+             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
+              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
+              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+    float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+    if (det == 0 || !std::isfinite(det)) return false;
+    for (int i = 0; i < 16; ++i) out.m[i / 4][i % 4] = inv[i] / det;
+    return true;
+}
+
+Vec3 transformCoord(const Vec3& p, const Matrix& m) {
+    float x = p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0];
+    float y = p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1];
+    float z = p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2];
+    float w = p.x * m.m[0][3] + p.y * m.m[1][3] + p.z * m.m[2][3] + m.m[3][3];
+    if (w == 0) return {x, y, z};
+    return {x / w, y / w, z / w};
+}
+
+}  // namespace
+
+FaceSortSource::FaceSortSource(MeshGeometry& geometry_, int32_t materialCount_)
+    : geometry(&geometry_), materialCount(materialCount_) {
+    build();
+}
+
+void FaceSortSource::selectFaces() {
+    faceCount = static_cast<int32_t>(geometry->getNumFaces());
+    selectedFlags.assign(static_cast<size_t>(faceCount), 0);
+    selectedAttributes.assign(static_cast<size_t>(faceCount), 0);
+    if (materialCount == 1) {
+        selectedFlags.assign(static_cast<size_t>(faceCount), 1);
+    } else {
+        uint32_t* attributes = nullptr;
+        if (succeeded(geometry->lockAttributeBuffer(MESH_LOCK_READONLY, &attributes))) {
+            for (int32_t f = 0; f < faceCount; ++f) {
+                selectedFlags[f] = attributes[f] != 0;
+                selectedAttributes[f] = attributes[f];
+            }
+            geometry->unlockAttributeBuffer();
+        }
+    }
+    selectedCount = 0;
+    for (uint8_t flag : selectedFlags) selectedCount += flag;
+}
+
+void FaceSortSource::build() {
+    selectFaces();
+    centroids.clear();
+    distances.clear();
+    faceNumbers.clear();
+    subsetOfSelected.clear();
+    subsetSlots.clear();
+    indexCopy.clear();
+    MeshVertex* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    bool vertexLocked = succeeded(geometry->lockVertexBuffer(MESH_LOCK_READONLY, &vertices));
+    bool indexLocked = succeeded(geometry->lockIndexBuffer(MESH_LOCK_READONLY, &indices));
+    if (!vertexLocked || !indexLocked) {
+        if (vertexLocked) geometry->unlockVertexBuffer();
+        if (indexLocked) geometry->unlockIndexBuffer();
+        faceCount = 0;
+        selectedCount = 0;
+        selectedFlags.clear();
+        return;
+    }
+    std::vector<uint32_t> subsetIds;
+    for (int32_t f = 0; f < faceCount; ++f) {
+        if (!selectedFlags[f]) continue;
+        Vec3 sum;
+        for (int k = 0; k < 3; ++k) {
+            const MeshVertex& v = vertices[indices[3 * f + k]];
+            sum.x += v.x;
+            sum.y += v.y;
+            sum.z += v.z;
+        }
+        centroids.push_back({sum.x * 0.33333334f, sum.y * 0.33333334f, sum.z * 0.33333334f});
+        distances.push_back(0);
+        faceNumbers.push_back(static_cast<uint32_t>(f));
+        uint32_t id = selectedAttributes[f];
+        size_t s = 0;
+        while (s < subsetIds.size() && subsetIds[s] != id) ++s;
+        if (s == subsetIds.size()) {
+            subsetIds.push_back(id);
+            subsetSlots.emplace_back();
+        }
+        subsetSlots[s].push_back(static_cast<uint32_t>(f));
+        subsetOfSelected.push_back(static_cast<uint32_t>(s));
+    }
+    indexCopy.assign(indices, indices + 3 * static_cast<size_t>(faceCount));
+    geometry->unlockVertexBuffer();
+    geometry->unlockIndexBuffer();
+}
+
+FaceSorter::FaceSorter(FaceSortSource& source_) : source(source_) {
+    order.resize(static_cast<size_t>(source.selectedCount));
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+}
+
+void FaceSorter::setWorldMatrix(const Matrix& world) {
+    Matrix inverse;
+    if (invert(world, inverse)) inverseWorld = inverse;
+}
+
+void FaceSorter::swapEntries(uint32_t i, uint32_t j) { std::swap(order[i], order[j]); }
+
+bool FaceSorter::farther(uint32_t a, uint32_t b) const {
+    return source.distances[order[a]] > source.distances[order[b]];
+}
+
+void FaceSorter::combPass(float fraction) {
+    uint32_t n = static_cast<uint32_t>(order.size());
+    uint32_t gap = static_cast<uint32_t>(static_cast<float>(n) * fraction);
+    if (gap == 0 || gap >= n) return;
+    for (uint32_t i = 0; i + gap < n; ++i)
+        if (farther(i + gap, i)) swapEntries(i, i + gap);
+}
+
+void FaceSorter::bubbleStep() {
+    uint32_t n = static_cast<uint32_t>(order.size());
+    if (n < 2) return;
+    bool swapped = false;
+    for (uint32_t i = 0; i + 1 < n; ++i) {
+        if (farther(i + 1, i)) {
+            swapEntries(i, i + 1);
+            swapped = true;
+        }
+    }
+    if (!swapped) return;
+    for (uint32_t j = n - 1; j >= 1; --j)
+        if (farther(j, j - 1)) swapEntries(j, j - 1);
+}
+
+void FaceSorter::sort(const Vec3& eye) {
+    // Nothing to reorder: the index buffer is left alone.
+    if (source.faceCount == 0 || order.empty() || order.size() != static_cast<size_t>(source.selectedCount)) return;
+    Vec3 e = transformCoord(eye, inverseWorld);
+    for (size_t k = 0; k < order.size(); ++k) {
+        const Vec3& c = source.centroids[k];
+        source.distances[k] = (c.z - e.z) * (c.z - e.z) + (c.x - e.x) * (c.x - e.x) + (c.y - e.y) * (c.y - e.y);
+    }
+    size_t n = order.size();
+    if (n > 50) combPass(0.75f);
+    if (n > 20) combPass(0.25f);
+    bubbleStep();
+    writeIndices();
+}
+
+void FaceSorter::writeIndices() {
+    MeshGeometry& geometry = *source.geometry;
+    if (geometry.getNumFaces() != static_cast<uint32_t>(source.faceCount)) return;
+    uint16_t* indices = nullptr;
+    if (failed(geometry.lockIndexBuffer(MESH_LOCK_DISCARD, &indices))) return;
+    const std::vector<uint16_t>& copy = source.indexCopy;
+    for (int32_t f = 0; f < source.faceCount; ++f) {
+        if (source.selectedFlags[f]) continue;
+        for (int k = 0; k < 3; ++k) indices[3 * f + k] = copy[3 * f + k];
+    }
+    std::vector<size_t> next(source.subsetSlots.size(), 0);
+    for (uint32_t entry : order) {
+        uint32_t subset = source.subsetOfSelected[entry];
+        uint32_t slot = source.subsetSlots[subset][next[subset]++];
+        uint32_t face = source.faceNumbers[entry];
+        for (int k = 0; k < 3; ++k) indices[3 * slot + k] = copy[3 * face + k];
+    }
+    geometry.unlockIndexBuffer();
+}
