@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <variant>
@@ -552,6 +553,10 @@ bool appendPart(const MeshPart& part, const Matrix& world, MeshArrays& out, std:
     std::vector<MeshVertex> vertices(part.positions.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         Vec3 p = transformPoint(part.positions[i], world);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+            error = "a frame transform moves a vertex beyond the range of numbers";
+            return false;
+        }
         vertices[i].x = p.x;
         vertices[i].y = p.y;
         vertices[i].z = p.z;
@@ -709,7 +714,24 @@ Result formatXText(const MeshArrays& mesh, std::string& text, std::string& error
             return GFXXERR_INVALIDDATA;
         }
     }
+    auto finite = [](std::initializer_list<float> values) {
+        for (float f : values)
+            if (!std::isfinite(f)) return false;
+        return true;
+    };
+    for (const MeshVertex& v : mesh.vertices) {
+        if (!finite({v.x, v.y, v.z, v.nx, v.ny, v.nz, v.u, v.v})) {
+            error = "a vertex holds a value that is not a finite number";
+            return GFXXERR_INVALIDDATA;
+        }
+    }
     for (const MeshMaterial& m : mesh.materials) {
+        const SurfaceMaterial& s = m.material;
+        if (!finite({s.diffuse.r, s.diffuse.g, s.diffuse.b, s.diffuse.a, s.power, s.specular.r, s.specular.g,
+                     s.specular.b, s.emissive.r, s.emissive.g, s.emissive.b})) {
+            error = "a material holds a value that is not a finite number";
+            return GFXXERR_INVALIDDATA;
+        }
         if (m.textureFileName && m.textureFileName->find_first_of("\"\n\r") != std::string::npos) {
             error = "a texture file name holds a quote or a line break";
             return GFXXERR_INVALIDDATA;
