@@ -1,64 +1,9 @@
 #include "engine/render/FaceSorter.h"
 
-#include <cmath>
 #include <utility>
 
+#include "platform/math/Maths.h"
 #include "platform/mesh/MeshGeometry.h"
-
-namespace {
-
-// Inverse by cofactors; false for a singular matrix.
-bool invert(const Matrix& in, Matrix& out) {
-    const float* m = &in.m[0][0];
-    float inv[16];
-    inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
-             m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
-    inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
-             m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
-    inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
-             m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
-    inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
-              m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
-    inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
-             m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
-    inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
-             m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
-    inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
-             m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
-    inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
-              m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
-    inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
-             m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
-    inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
-             m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
-    inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
-              m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
-    inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
-              m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
-    inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
-             m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
-    inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
-             m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
-    inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
-              m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
-    inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
-              m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
-    float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
-    if (det == 0 || !std::isfinite(det)) return false;
-    for (int i = 0; i < 16; ++i) out.m[i / 4][i % 4] = inv[i] / det;
-    return true;
-}
-
-Vec3 transformCoord(const Vec3& p, const Matrix& m) {
-    float x = p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0];
-    float y = p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1];
-    float z = p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2];
-    float w = p.x * m.m[0][3] + p.y * m.m[1][3] + p.z * m.m[2][3] + m.m[3][3];
-    if (w == 0) return {x, y, z};
-    return {x / w, y / w, z / w};
-}
-
-}  // namespace
 
 FaceSortSource::FaceSortSource(MeshGeometry& geometry_, int32_t materialCount_)
     : geometry(&geometry_), materialCount(materialCount_) {
@@ -139,8 +84,7 @@ FaceSorter::FaceSorter(FaceSortSource& source_) : source(source_) {
 }
 
 void FaceSorter::setWorldMatrix(const Matrix& world) {
-    Matrix inverse;
-    if (invert(world, inverse)) inverseWorld = inverse;
+    matrixInverse(inverseWorld, nullptr, world);
 }
 
 void FaceSorter::swapEntries(uint32_t i, uint32_t j) { std::swap(order[i], order[j]); }
@@ -175,7 +119,7 @@ void FaceSorter::bubbleStep() {
 void FaceSorter::sort(const Vec3& eye) {
     // Nothing to reorder: the index buffer is left alone.
     if (source.faceCount == 0 || order.empty() || order.size() != static_cast<size_t>(source.selectedCount)) return;
-    Vec3 e = transformCoord(eye, inverseWorld);
+    Vec3 e = vec3TransformCoord(eye, inverseWorld);
     for (size_t k = 0; k < order.size(); ++k) {
         const Vec3& c = source.centroids[k];
         source.distances[k] = (c.z - e.z) * (c.z - e.z) + (c.x - e.x) * (c.x - e.x) + (c.y - e.y) * (c.y - e.y);

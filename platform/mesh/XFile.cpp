@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "platform/math/Maths.h"
 #include "platform/mesh/FileBytes.h"
 #include "platform/mesh/MeshGeometry.h"
 
@@ -161,17 +162,6 @@ struct Frame {
     // Meshes (index into the part list) and child frames, in file order.
     std::vector<std::variant<size_t, std::unique_ptr<Frame>>> items;
 };
-
-Matrix multiply(const Matrix& a, const Matrix& b) {
-    Matrix r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float sum = 0;
-            for (int k = 0; k < 4; ++k) sum += a.m[i][k] * b.m[k][j];
-            r.m[i][j] = sum;
-        }
-    return r;
-}
 
 class Parser {
 public:
@@ -523,23 +513,11 @@ private:
     std::unordered_map<std::string, MeshMaterial> namedMaterials;
 };
 
-Vec3 transformPoint(const Vec3& p, const Matrix& m) {
-    float x = p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0];
-    float y = p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1];
-    float z = p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2];
-    float w = p.x * m.m[0][3] + p.y * m.m[1][3] + p.z * m.m[2][3] + m.m[3][3];
-    if (w != 0 && w != 1) return {x / w, y / w, z / w};
-    return {x, y, z};
-}
-
 // Normals follow the inverse transpose of the matrix's 3 × 3 part, which is its
 // cofactor matrix up to a positive factor once the determinant's sign is kept.
 Vec3 transformNormal(const Vec3& n, const Matrix& m) {
     Vec3 r0{m.m[0][0], m.m[0][1], m.m[0][2]}, r1{m.m[1][0], m.m[1][1], m.m[1][2]}, r2{m.m[2][0], m.m[2][1], m.m[2][2]};
-    auto cross = [](const Vec3& a, const Vec3& b) {
-        return Vec3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-    };
-    Vec3 c0 = cross(r1, r2), c1 = cross(r2, r0), c2 = cross(r0, r1);
+    Vec3 c0 = vec3Cross(r1, r2), c1 = vec3Cross(r2, r0), c2 = vec3Cross(r0, r1);
     float det = r0.x * c0.x + r0.y * c0.y + r0.z * c0.z;
     float sign = det < 0 ? -1.0f : 1.0f;
     Vec3 out{sign * (n.x * c0.x + n.y * c1.x + n.z * c2.x), sign * (n.x * c0.y + n.y * c1.y + n.z * c2.y),
@@ -552,7 +530,7 @@ Vec3 transformNormal(const Vec3& n, const Matrix& m) {
 bool appendPart(const MeshPart& part, const Matrix& world, MeshArrays& out, std::string& error) {
     std::vector<MeshVertex> vertices(part.positions.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
-        Vec3 p = transformPoint(part.positions[i], world);
+        Vec3 p = vec3TransformCoord(part.positions[i], world);
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
             error = "a frame transform moves a vertex beyond the range of numbers";
             return false;
@@ -637,7 +615,7 @@ bool appendPart(const MeshPart& part, const Matrix& world, MeshArrays& out, std:
 
 bool flatten(const Frame& frame, const Matrix& parent, const std::vector<MeshPart>& parts, MeshArrays& out,
              std::string& error) {
-    Matrix world = multiply(frame.local, parent);
+    Matrix world = matrixMultiply(frame.local, parent);
     for (const auto& item : frame.items) {
         if (const size_t* part = std::get_if<size_t>(&item)) {
             if (!appendPart(parts[*part], world, out, error)) return false;
