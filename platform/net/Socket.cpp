@@ -102,28 +102,18 @@ bool resolveHost(std::string_view host, uint16_t port, Address& out) {
     return true;
 }
 
-bool localAddress(std::string& dotted) {
+std::string localAddress() {
+    std::string dotted = ipText(kLoopbackIp);
     ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) == 0) {
-        for (ifaddrs* it = list; it; it = it->ifa_next) {
-            if (!it->ifa_addr || it->ifa_addr->sa_family != AF_INET) continue;
-            if (!(it->ifa_flags & IFF_UP) || (it->ifa_flags & IFF_LOOPBACK)) continue;
-            uint32_t ip = ntohl(reinterpret_cast<const sockaddr_in*>(it->ifa_addr)->sin_addr.s_addr);
-            dotted = ipText(ip);
-            ::freeifaddrs(list);
-            return true;
-        }
-        ::freeifaddrs(list);
+    if (::getifaddrs(&list) != 0) return dotted;
+    for (ifaddrs* it = list; it; it = it->ifa_next) {
+        if (!it->ifa_addr || it->ifa_addr->sa_family != AF_INET) continue;
+        if (!(it->ifa_flags & IFF_UP) || (it->ifa_flags & IFF_LOOPBACK)) continue;
+        dotted = ipText(ntohl(reinterpret_cast<const sockaddr_in*>(it->ifa_addr)->sin_addr.s_addr));
+        break;
     }
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0) {
-        setError("gethostname", errno);
-        return false;
-    }
-    Address address;
-    if (!resolveHost(name, 0, address)) return false;
-    dotted = ipText(address.ip);
-    return true;
+    ::freeifaddrs(list);
+    return dotted;
 }
 
 const std::string& lastErrorText() { return errorText; }

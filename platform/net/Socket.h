@@ -31,9 +31,9 @@ std::string addressText(const Address& address);
 bool resolveHost(std::string_view host, uint16_t port, Address& out);
 
 // The machine's own address in dotted form: the first IPv4 address of an
-// interface that is up and not loopback, else the first address of the host
-// name. False when neither exists.
-bool localAddress(std::string& dotted);
+// interface that is up and not loopback, else "127.0.0.1". (The host name is
+// no guide: it often names a loopback address.)
+std::string localAddress();
 
 // Text of the last failure of a call in this file on this thread.
 const std::string& lastErrorText();

@@ -336,8 +336,6 @@ TEST(NetAddress, ResolvesAndFormats) {
     EXPECT_FALSE(net::resolveHost("", 80, address));
     EXPECT_FALSE(net::lastErrorText().empty());
     EXPECT_EQ(net::ipText(0x0A000001u), "10.0.0.1");
-    std::string own;
-    if (net::localAddress(own)) {
-        EXPECT_EQ(std::count(own.begin(), own.end(), '.'), 3) << own;
-    }
+    std::string own = net::localAddress();
+    EXPECT_EQ(std::count(own.begin(), own.end(), '.'), 3) << own;
 }
