@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/system/Clock.h"
+#include "engine/system/GameSettings.h"
 #include "platform/net/Socket.h"
 
 namespace {
@@ -143,6 +144,10 @@ void HttpRequest::setRequest(const std::string& host, const std::string& path, i
     port_ = port;
 }
 
+void HttpRequest::setServerRequest(const std::string& path) {
+    setRequest(theGameSettings.serverHost, path, theGameSettings.serverPort);
+}
+
 void HttpRequest::setOutputFile(const std::string& path) {
     outputFile_ = path;
     toFile_ = true;
@@ -262,22 +267,12 @@ int HttpRequest::run() {
 
     if (cancelled()) return 0;
     setStatus("Resolving address...");
-    net::Address address;
-    if (!net::resolveHost(host_, static_cast<uint16_t>(port_), address)) {
+    std::vector<net::Endpoint> endpoints = net::resolveEndpoints(host_, static_cast<uint16_t>(port_));
+    if (endpoints.empty()) {
         fail(systemError());
         return 0;
     }
     setStatus("Resolving address...ok");
-
-    if (cancelled()) return 0;
-    setStatus("Opening network connection...");
-    startMs_ = clock_();
-    socket_ = net::connectTcp(address);
-    if (socket_ == net::kNoSocket) {
-        fail(systemError());
-        return 0;
-    }
-    setStatus("Opening network connection...ok");
 
     const char* timedOut = "Request timed out. Please try again.";
     auto slice = [this] {
@@ -285,25 +280,40 @@ int HttpRequest::run() {
         return left < 0 || left > kPollSliceMs ? kPollSliceMs : left;
     };
 
-    setStatus("Connecting to server...");
-    for (;;) {
+    // Each address of the host in turn until one takes the connection.
+    startMs_ = clock_();
+    bool connected = false;
+    for (const net::Endpoint& endpoint : endpoints) {
         if (cancelled()) return 0;
-        if (remainingMs() == 0) {
-            fail(timedOut);
-            return 0;
+        setStatus("Opening network connection...");
+        socket_ = net::connectTcp(endpoint);
+        if (socket_ == net::kNoSocket) continue;
+        setStatus("Opening network connection...ok");
+        setStatus("Connecting to server...");
+        for (;;) {
+            if (cancelled()) return 0;
+            if (remainingMs() == 0) {
+                fail(timedOut);
+                return 0;
+            }
+            net::ConnectState state = net::pollConnect(socket_, slice());
+            if (state == net::ConnectState::Pending) continue;
+            connected = state == net::ConnectState::Connected;
+            break;
         }
-        net::ConnectState state = net::pollConnect(socket_, slice());
-        if (state == net::ConnectState::Connected) break;
-        if (state == net::ConnectState::Failed) {
-            fail(systemError());
-            return 0;
-        }
+        if (connected) break;
+        net::closeSocket(socket_);
+    }
+    if (!connected) {
+        fail(systemError());
+        return 0;
     }
     setStatus("Connecting to server...ok");
 
     if (cancelled()) return 0;
     setStatus("Requesting data...");
-    std::string hostField = port_ == 80 ? host_ : host_ + ":" + std::to_string(port_);
+    std::string hostField = host_.find(':') != std::string::npos ? "[" + host_ + "]" : host_;
+    if (port_ != 80) hostField += ":" + std::to_string(port_);
     std::string request = "GET " + path_ + " HTTP/1.0\r\nHost: " + hostField +
                           "\r\nAccept: */*\r\nUser-Agent: Kestrelworks Wingtussle Program\r\n\r\n";
     size_t sent = 0;

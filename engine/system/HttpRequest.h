@@ -60,6 +60,9 @@ public:
 
     // The request's target: host name or dotted address, path with its query.
     void setRequest(const std::string& host, const std::string& path, int port = 80);
+    // The same on the web server of the settings ("Server Host", "Server
+    // Port"); with no host set the request fails at once and sends nothing.
+    void setServerRequest(const std::string& path);
     // Total time for the request; 0 or less: none.
     void setTimeout(int ms) { timeoutMs = ms; }
     // The body goes into this file (created or emptied) instead of the text.

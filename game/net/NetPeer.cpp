@@ -3,6 +3,12 @@
 #include <utility>
 
 #include "engine/system/Clock.h"
+#include "engine/system/GameSettings.h"
+
+uint16_t gamePort() {
+    int32_t port = theGameSettings.gamePort;
+    return port > 0 && port <= 65535 ? static_cast<uint16_t>(port) : kDefaultGamePort;
+}
 
 NetPeer::NetPeer() : clock_(timeMs) {}
 

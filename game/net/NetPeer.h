@@ -22,6 +22,9 @@
 
 inline constexpr uint16_t kDefaultGamePort = 4001;
 
+// The game port of the settings ("Game Port"); kDefaultGamePort when unset.
+uint16_t gamePort();
+
 class NetPeer {
 public:
     static constexpr int kClientSlots = 6;
@@ -44,7 +47,7 @@ public:
 
     // Host: listens on `port` (0: a free port) of `bindIp`; sets isHost and
     // isOpen. False with lastError() when the socket cannot listen.
-    bool openHost(uint16_t port, uint32_t bindIp = net::kAnyIp);
+    bool openHost(uint16_t port = gamePort(), uint32_t bindIp = net::kAnyIp);
     // Client: starts connecting to the host; clears isHost, sets isOpen. The
     // first send waits for the connection within its time-out.
     bool openClient(const net::Address& host);

@@ -102,6 +102,37 @@ bool resolveHost(std::string_view host, uint16_t port, Address& out) {
     return true;
 }
 
+std::vector<Endpoint> resolveEndpoints(std::string_view host, uint16_t port) {
+    std::vector<Endpoint> endpoints;
+    std::string name(host);
+    if (name.empty() || name.find('\0') != std::string::npos) {
+        errorText = "resolve: empty or invalid host name";
+        return endpoints;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* list = nullptr;
+    std::string service = std::to_string(port);
+    int rc = ::getaddrinfo(name.c_str(), service.c_str(), &hints, &list);
+    if (rc != 0 || !list) {
+        errorText = std::string("resolve '") + name + "': " + ::gai_strerror(rc);
+        if (list) ::freeaddrinfo(list);
+        return endpoints;
+    }
+    for (addrinfo* it = list; it && endpoints.size() < 8; it = it->ai_next) {
+        if ((it->ai_family != AF_INET && it->ai_family != AF_INET6) || it->ai_addrlen > sizeof(Endpoint::bytes))
+            continue;
+        Endpoint e;
+        std::memcpy(e.bytes, it->ai_addr, it->ai_addrlen);
+        e.size = static_cast<unsigned>(it->ai_addrlen);
+        endpoints.push_back(e);
+    }
+    ::freeaddrinfo(list);
+    if (endpoints.empty()) errorText = "resolve '" + name + "': no usable address";
+    return endpoints;
+}
+
 std::string localAddress() {
     std::string dotted = ipText(kLoopbackIp);
     ifaddrs* list = nullptr;
@@ -167,6 +198,26 @@ SocketHandle connectTcp(const Address& remote) {
     setNoDelay(s);
     sockaddr_in sa = toSockaddr(remote);
     if (::connect(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 && errno != EINPROGRESS && errno != EINTR) {
+        setError("connect", errno);
+        ::close(s);
+        return kNoSocket;
+    }
+    return s;
+}
+
+SocketHandle connectTcp(const Endpoint& remote) {
+    if (remote.size < sizeof(sa_family_t)) {
+        errorText = "connect: no address";
+        return kNoSocket;
+    }
+    const auto* address = reinterpret_cast<const sockaddr*>(remote.bytes);
+    SocketHandle s = ::socket(address->sa_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (s < 0) {
+        setError("socket", errno);
+        return kNoSocket;
+    }
+    setNoDelay(s);
+    if (::connect(s, address, remote.size) != 0 && errno != EINPROGRESS && errno != EINTR) {
         setError("connect", errno);
         ::close(s);
         return kNoSocket;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace net {
 
@@ -30,6 +31,17 @@ std::string addressText(const Address& address);
 // name resolves to no IPv4 address.
 bool resolveHost(std::string_view host, uint16_t port, Address& out);
 
+// A resolved address of either family, for clients that may be sent to an
+// IPv6 server (the HTTP worker). Opaque to callers.
+struct Endpoint {
+    alignas(8) unsigned char bytes[128] = {};
+    unsigned size = 0;
+};
+
+// Every TCP address of a host name or numeric address (IPv4 or IPv6), in the
+// order the resolver prefers; at most 8. Empty on failure.
+std::vector<Endpoint> resolveEndpoints(std::string_view host, uint16_t port);
+
 // The machine's own address in dotted form: the first IPv4 address of an
 // interface that is up and not loopback, else "127.0.0.1". (The host name is
 // no guide: it often names a loopback address.)
@@ -50,6 +62,9 @@ AcceptResult acceptTcp(SocketHandle listener, SocketHandle& accepted, Address* r
 // Starts a connection; it completes in the background (see pollConnect).
 // No-delay is set: the game sends small messages that must leave at once.
 SocketHandle connectTcp(const Address& remote);
+
+// The same for a resolved endpoint of either family.
+SocketHandle connectTcp(const Endpoint& remote);
 
 enum class ConnectState { Connected, Pending, Failed };
 // Waits at most waitMs (0: only looks) for a started connection.

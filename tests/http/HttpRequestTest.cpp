@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/system/GameSettings.h"
 #include "engine/system/HttpRequest.h"
 #include "platform/net/Socket.h"
 
@@ -144,6 +145,29 @@ TEST(HttpRequest, TextReplyAndTheRequestSent) {
                                         "\r\nAccept: */*\r\nUser-Agent: Kestrelworks Wingtussle Program\r\n\r\n");
 }
 
+TEST(HttpRequest, ServerComesFromTheSettings) {
+    TestServer server;
+    server.reply(ok("2\nhost"));
+    GameSettings saved = theGameSettings;
+    theGameSettings.serverHost = "127.0.0.1";
+    theGameSettings.serverPort = server.port;
+    HttpRequest request;
+    request.setServerRequest("/cgi-bin/gameconnect.cgi?id=skimdash");
+    finish(request);
+    EXPECT_FALSE(request.failed) << request.getStatusText();
+    EXPECT_EQ(request.getReplyText(), "2\nhost");
+    EXPECT_EQ(server.lastRequest().rfind("GET /cgi-bin/gameconnect.cgi?id=skimdash HTTP/1.0\r\n", 0), 0u);
+
+    theGameSettings.serverHost = "";
+    HttpRequest none;
+    none.setServerRequest("/cgi-bin/gameconnect.cgi?id=skimdash");
+    finish(none);
+    EXPECT_TRUE(none.failed);
+    EXPECT_EQ(none.getStatusText(), "No server is set (Server Host is empty).");
+    EXPECT_EQ(server.connections(), 1);
+    theGameSettings = saved;
+}
+
 TEST(HttpRequest, RepliesThatFail) {
     using namespace std::string_literals;
     struct Case {
@@ -206,11 +230,13 @@ TEST(HttpRequest, RefusedConnectionReportsTheSystemError) {
         TestServer gone;
         port = gone.port;
     }
-    HttpRequest request;
-    request.setRequest("127.0.0.1", "/", port);
-    finish(request);
-    EXPECT_TRUE(request.failed);
-    EXPECT_EQ(request.getStatusText().rfind("System error: ", 0), 0u) << request.getStatusText();
+    for (const char* host : {"127.0.0.1", "::1", "localhost"}) {
+        HttpRequest request;
+        request.setRequest(host, "/", port);
+        finish(request);
+        EXPECT_TRUE(request.failed);
+        EXPECT_EQ(request.getStatusText().rfind("System error: ", 0), 0u) << request.getStatusText();
+    }
 }
 
 TEST(HttpRequest, CancelEndsASilentRequestAndLeavesItsStatus) {

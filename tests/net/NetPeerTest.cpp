@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/system/GameSettings.h"
 #include "game/net/NetPeer.h"
 #include "platform/net/Socket.h"
 
@@ -324,6 +325,16 @@ TEST_F(NetPeerTest, ConnectionCanBeHandedOver) {
     EXPECT_EQ(race.received[0].slot, 0);
     EXPECT_EQ(client->received[0].number, 77);
     EXPECT_TRUE(host.received.empty());
+}
+
+TEST(NetPeer, GamePortComesFromTheSettings) {
+    GameSettings saved = theGameSettings;
+    EXPECT_EQ(gamePort(), 4001);
+    theGameSettings.gamePort = 4123;
+    EXPECT_EQ(gamePort(), 4123);
+    theGameSettings.gamePort = 70000;
+    EXPECT_EQ(gamePort(), kDefaultGamePort);
+    theGameSettings = saved;
 }
 
 TEST(NetAddress, ResolvesAndFormats) {
