@@ -5,7 +5,7 @@
 #include <climits>
 #include <string>
 
-#include "engine/sound/SoundSettings.h"
+#include "engine/system/GameSettings.h"
 #include "engine/system/Folders.h"
 #include "engine/system/Random.h"
 #include "platform/system/Paths.h"
@@ -26,7 +26,7 @@ void MusicPlaylist::load() {
     if (::chdir(folder.c_str()) != 0) return;
     for (const std::string& name : listFiles("*.kwo")) {
         SoundStream* stream = theAudioDevice ? SoundStream::load(name.c_str(), true, theAudioDevice) : nullptr;
-        if (stream) stream->setVolume(musicVolumeSetting());
+        if (stream) stream->setVolume(theGameSettings.musicVolume);
         tracks.push_back(stream);
     }
     if (::chdir(here) != 0) return;

@@ -6,7 +6,7 @@
 
 #include "engine/sound/SoundDevice.h"
 #include "engine/sound/SoundFolders.h"
-#include "engine/sound/SoundSettings.h"
+#include "engine/system/GameSettings.h"
 #include "engine/system/Globals.h"
 #include "platform/system/Paths.h"
 
@@ -90,7 +90,7 @@ void loadSample(SoundBuffer*& slot, const char* fileName) {
             if (failed(sample->load(fileName, theSoundDevice))) {
                 delete sample;
             } else {
-                sample->setVolume(effectsVolumeSetting());
+                sample->setVolume(theGameSettings.effectsVolume);
                 slot = sample;
             }
         }
@@ -98,11 +98,11 @@ void loadSample(SoundBuffer*& slot, const char* fileName) {
 }
 
 void playSample(SoundBuffer* buffer) {
-    if (soundSwitchOn() && theSoundDevice && buffer) buffer->play();
+    if (theGameSettings.soundOn && theSoundDevice && buffer) buffer->play();
 }
 
 void playSampleLooped(SoundBuffer* buffer) {
-    if (soundSwitchOn() && theSoundDevice && buffer) buffer->playLooped();
+    if (theGameSettings.soundOn && theSoundDevice && buffer) buffer->playLooped();
 }
 
 void stopSample(SoundBuffer* buffer) {

@@ -8,7 +8,7 @@
 #include "engine/sound/SoundFiles.h"
 #include "engine/sound/SoundFolders.h"
 #include "engine/sound/SoundScrambler.h"
-#include "engine/sound/SoundSettings.h"
+#include "engine/system/GameSettings.h"
 #include "platform/audio/VorbisDecoder.h"
 #include "platform/system/Paths.h"
 
@@ -94,17 +94,17 @@ void loadStream(SoundStream*& slot, const char* fileName, bool streaming) {
     std::string folder = soundsFolder();
     if (::chdir(folder.c_str()) != 0) return;
     if (SoundStream* stream = SoundStream::load(fileName, streaming, theAudioDevice)) {
-        stream->setVolume(effectsVolumeSetting());
+        stream->setVolume(theGameSettings.effectsVolume);
         slot = stream;
     }
 }
 
 void playStream(SoundStream* stream) {
-    if (soundSwitchOn() && theAudioDevice && stream) stream->play();
+    if (theGameSettings.soundOn && theAudioDevice && stream) stream->play();
 }
 
 void playStreamLooped(SoundStream* stream) {
-    if (soundSwitchOn() && theAudioDevice && stream) {
+    if (theGameSettings.soundOn && theAudioDevice && stream) {
         stream->setRepeat(true);
         stream->play();
     }

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "engine/sound/MusicPlaylist.h"
-#include "engine/sound/SoundSettings.h"
+#include "engine/system/GameSettings.h"
 #include "engine/sound/SoundStream.h"
 #include "engine/system/Random.h"
 #include "tests/sound/SoundTestSupport.h"
@@ -24,10 +24,13 @@ protected:
         if (!device) GTEST_SKIP() << "the OpenAL library offers no loopback rendering";
         output = device.get();
         theAudioDevice = AudioLibraryDevice::wrap(std::move(device));
-        bindSoundSettings(&soundOn, &effectsVolume, &musicVolume);
+        saved = theGameSettings;
+        soundOn = 1;
+        effectsVolume = 100;
+        musicVolume = 88;
     }
     void TearDown() override {
-        bindSoundSettings(nullptr, nullptr, nullptr);
+        theGameSettings = saved;
         theAudioDevice.reset();
         ScratchFolder::TearDown();
     }
@@ -79,8 +82,10 @@ protected:
     }
 
     audio::AudioDevice* output = nullptr;
-    uint8_t soundOn = 1;
-    int32_t effectsVolume = 100, musicVolume = 88;
+    GameSettings saved;
+    uint8_t& soundOn = theGameSettings.soundOn;
+    int32_t& effectsVolume = theGameSettings.effectsVolume;
+    int32_t& musicVolume = theGameSettings.musicVolume;
 };
 
 }  // namespace

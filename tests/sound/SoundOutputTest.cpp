@@ -6,7 +6,7 @@
 
 #include "engine/sound/SoundBuffer.h"
 #include "engine/sound/SoundDevice.h"
-#include "engine/sound/SoundSettings.h"
+#include "engine/system/GameSettings.h"
 #include "tests/sound/SoundTestSupport.h"
 
 using namespace soundtest;
@@ -234,9 +234,10 @@ TEST_F(SoundOutput, FadeStepsAndEndsOnce) {
 
 TEST_F(SoundOutput, SampleHelpersFollowTheSoundSwitch) {
     write("sounds/button.wav", makeWaveFile(constantSound(1, 4000, 0.5)));
-    uint8_t soundOn = 1;
-    int32_t effects = 40, music = 88;
-    bindSoundSettings(&soundOn, &effects, &music);
+    GameSettings saved = theGameSettings;
+    uint8_t& soundOn = theGameSettings.soundOn;
+    soundOn = 1;
+    theGameSettings.effectsVolume = 40;
     theSoundDevice = &device;
     auto here = std::filesystem::current_path();
 
@@ -274,7 +275,7 @@ TEST_F(SoundOutput, SampleHelpersFollowTheSoundSwitch) {
     loadSample(none, "button.wav");
     EXPECT_EQ(none, nullptr) << "no device, no sample";
     delete sample;
-    bindSoundSettings(nullptr, nullptr, nullptr);
+    theGameSettings = saved;
 }
 
 TEST(SoundDeviceDefault, NoSoundCardMeansSilenceNotACrash) {
