@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/font/GlyphGrid.h"
+#include "platform/image/ImageDecode.h"
 #include "tools/fontgen/BitmapFontGen.h"
 
 namespace {
@@ -93,6 +94,15 @@ TEST(BitmapFontGen, OutputIsDeterministicAndWrittenAsTga) {
     EXPECT_EQ(bytes[16], 32);
     // Rows are stored bottom first.
     EXPECT_EQ(0, bytes.compare(18, again.width * 4, std::string(again.bgra.end() - again.width * 4, again.bgra.end())));
+    // The game's own image reader gets back every texel.
+    Image read;
+    ASSERT_EQ(loadImageFile(path, read), RC_OK);
+    ASSERT_EQ(read.width, again.width);
+    ASSERT_EQ(read.height, again.height);
+    for (size_t i = 0; i < read.pixels.size(); ++i) {
+        const uint8_t* t = &again.bgra[i * 4];
+        ASSERT_EQ(read.pixels[i], makeArgb(t[3], t[2], t[1], t[0])) << i;
+    }
     std::remove(path.c_str());
 
     FontImage bad;
