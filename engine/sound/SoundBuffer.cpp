@@ -7,8 +7,6 @@
 #include "engine/sound/SoundDevice.h"
 #include "engine/sound/SoundFolders.h"
 #include "engine/system/GameSettings.h"
-#include "engine/system/Globals.h"
-#include "platform/system/Paths.h"
 
 SoundBuffer* clickSound = nullptr;
 
