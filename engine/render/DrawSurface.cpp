@@ -20,7 +20,7 @@ DrawSurface::DrawSurface(GfxSurface* surface_, GfxDevice* device_) : surface(sur
 
 DrawSurface::~DrawSurface() {
     if (surface) {
-        if (locked) surface->unlockRect();
+        if (snapshot) surface->unlockRect();
         surface->release();
     }
 }
@@ -37,10 +37,17 @@ Result DrawSurface::lock() {
     if (locked) return GFXERR_INVALIDCALL;
     GfxLockedRect rect;
     Result result = surface->lockRect(&rect, nullptr, isBackBuffer() ? uint32_t{GFXLOCK_READONLY} : 0u);
-    if (failed(result)) return result;
+    if (failed(result)) {
+        // A back buffer that cannot be read still takes fills, as clears.
+        if (!isBackBuffer()) return result;
+        locked = true;
+        snapshot = false;
+        return RC_OK;
+    }
     bits = static_cast<uint8_t*>(rect.bits);
     pitch = rect.pitch;
     locked = true;
+    snapshot = true;
     return RC_OK;
 }
 
@@ -48,6 +55,8 @@ Result DrawSurface::unlock() {
     if (!surface || !locked) return GFXERR_INVALIDCALL;
     locked = false;
     bits = nullptr;
+    if (!snapshot) return RC_OK;
+    snapshot = false;
     return surface->unlockRect();
 }
 

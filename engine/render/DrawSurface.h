@@ -3,9 +3,10 @@
 // bitmap files, and the back buffer. Colours are packed in the surface's
 // format; fills and reads stay inside the surface.
 //
-// Over the back buffer, lock takes a read-only snapshot for readPixel and
-// fillRect becomes a clear of the rectangle on the device (top-down pixel
-// coordinates), so unlocking never writes the snapshot back over the frame.
+// Over the back buffer, lock takes a read-only snapshot for readPixel (when
+// the back buffer can be read) and fillRect becomes a clear of the rectangle
+// on the device (top-down pixel coordinates), so unlocking never writes the
+// snapshot back over the frame.
 #include <cstdint>
 
 #include "platform/gfx/Gfx.h"
@@ -51,6 +52,7 @@ private:
     uint32_t colour = 0;
     uint32_t colourArgb = 0;
     bool locked = false;
+    bool snapshot = false;  // the surface itself is locked
 };
 
 // A bitmap file converted pixel for pixel into an image surface of the

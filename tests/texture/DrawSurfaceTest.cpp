@@ -132,3 +132,27 @@ TEST_F(DrawSurfaceTest, BackBufferFillsAreClearsInTopDownPixels) {
     EXPECT_EQ(pixel(frame, 10, 19), 0u);
     EXPECT_EQ(pixel(frame, kWidth - 1, kHeight - 1), 0xFF0000u);
 }
+
+TEST_F(DrawSurfaceTest, BackBufferThatCannotBeReadStillTakesFills) {
+    device->release();
+    device = nullptr;
+    GfxPresentParameters pp;
+    pp.windowed = true;
+    pp.backBufferFormat = GFXFMT_X8R8G8B8;
+    pp.backBufferCount = 1;
+    pp.deviceWindow = window.get();
+    ASSERT_EQ(system->createDevice(0, GFXDEVTYPE_HAL, window.get(), GFXCREATE_MIXED_VERTEXPROCESSING, &pp, &device),
+              RC_OK);
+    GfxSurface* backBuffer = nullptr;
+    ASSERT_EQ(device->getBackBuffer(0, GFXBACKBUFFER_TYPE_MONO, &backBuffer), RC_OK);
+    DrawSurface surface(backBuffer, device);
+    device->clear(0, nullptr, GFXCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(surface.lock(), RC_OK);
+    surface.setColour(0xFF, 0x00, 0xFF, 0x00);
+    surface.fillRect(3, 4, 2, 2);
+    EXPECT_EQ(surface.readPixel(3, 4), 0u);
+    ASSERT_EQ(surface.unlock(), RC_OK);
+    std::vector<uint32_t> frame = device->readRenderTarget();
+    EXPECT_EQ(pixel(frame, 4, 5), 0x00FF00u);
+    EXPECT_EQ(pixel(frame, 5, 5), 0u);
+}
