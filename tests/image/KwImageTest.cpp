@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/image/AlphaMask.h"
@@ -249,4 +250,26 @@ TEST(KwImage, AlphaMaskRules) {
 
     tintWithAlphaMask(mask, 0x00FFFFFF);
     EXPECT_EQ(mask.pixels, (std::vector<uint32_t>{0xAAFFFFFF, 0x00FFFFFF}));
+}
+
+TEST(KwImage, SampleFilesOfTheProgramFolderDecode) {
+    const std::string folder = std::string(SD_DIST_DIR) + "/pics/samples/";
+    for (const char* name : {"checker.kwi"}) {
+        std::vector<uint8_t> file;
+        ASSERT_EQ(readFileBytes(folder + name, file), RC_OK) << name;
+        Image image;
+        EXPECT_EQ(decodeKwi(file.data(), file.size(), image), RC_OK) << name;
+        EXPECT_EQ(image.width, 64);
+    }
+    for (const char* name : {"badge.kwj", "glow.kwj"}) {
+        std::vector<uint8_t> file;
+        ASSERT_EQ(readFileBytes(folder + name, file), RC_OK) << name;
+        KwjImage kwj;
+        EXPECT_EQ(decodeKwj(file.data(), file.size(), kwj), RC_OK) << name;
+        EXPECT_TRUE(kwj.hasAlpha) << name;
+    }
+    for (const char* name : {"grass.jpg", "grass_a.jpg", "stripes.png"}) {
+        Image image;
+        EXPECT_EQ(loadImageFile(folder + name, image), RC_OK) << name;
+    }
 }

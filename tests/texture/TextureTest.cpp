@@ -244,3 +244,22 @@ TEST_F(TextureTest, AlphaMaskOfAnotherSizeChangesNothing) {
     EXPECT_EQ(applyAlphaMask(texture.get(), mask.get()), RC_OK);
     EXPECT_EQ(readBack(*texture).pixel(0, 0), 0xFF010203u);
 }
+
+TEST_F(TextureTest, SampleImagesOfTheProgramFolderLoad) {
+    const std::string folder = std::string(SD_DIST_DIR) + "/pics/samples/";
+    struct Case {
+        const char* name;
+        bool alpha;
+        uint32_t fill;
+    };
+    const Case cases[] = {
+        {"checker.kwi", false, 0}, {"badge.kwj", false, 0},       {"glow.kwj", false, 0},
+        {"grass.jpg", true, 0},    {"grass.jpg", true, 0xFF00FF00}, {"stripes.png", false, 0},
+    };
+    for (const Case& c : cases) {
+        Texture* texture = nullptr;
+        EXPECT_EQ(loadTextureWithAlpha(device, (folder + c.name).c_str(), c.alpha, c.fill, &texture), RC_OK) << c.name;
+        EXPECT_NE(texture, nullptr);
+        delete texture;
+    }
+}
