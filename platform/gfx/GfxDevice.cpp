@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/gfx/GfxInternal.h"
+#include "platform/math/Maths.h"
 #include "platform/window/WindowSdl.h"
 
 namespace {
@@ -156,16 +157,7 @@ void gfxMakeCurrent(const GfxDeviceState& state) {
     currentState = &state;
 }
 
-Matrix gfxMultiply(const Matrix& a, const Matrix& b) {
-    Matrix r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float v = 0;
-            for (int k = 0; k < 4; ++k) v += a.m[i][k] * b.m[k][j];
-            r.m[i][j] = v;
-        }
-    return r;
-}
+Matrix gfxMultiply(const Matrix& a, const Matrix& b) { return matrixMultiply(a, b); }
 
 void gfxBindTarget(GfxDeviceState& st) {
     gfxMakeCurrent(st);

@@ -1,4 +1,6 @@
 // Pre-transformed vertices: pixel placement, texel mapping and the stage rules.
+#include <cstring>
+
 #include "tests/gfx/GfxFixture.h"
 
 namespace {
@@ -89,6 +91,60 @@ TEST_F(GfxScreenSpaceTest, StageReadingAnUnboundTextureEndsTheCascade) {
     device->setTexture(1, nullptr);
     tex->release();
     white->release();
+}
+
+}  // namespace
+
+namespace {
+
+using GfxBufferTest = GfxFixture;
+
+TEST_F(GfxBufferTest, IndexedDrawsFromLockedRangesWithABaseVertex) {
+    device->setVertexShader(kScreenFvf);
+    device->setRenderState(GFXRS_LIGHTING, 0);
+    device->setRenderState(GFXRS_ZENABLE, 0);
+    device->clear(0, nullptr, GFXCLEAR_TARGET, 0, 1.0f, 0);
+    GfxVertexBuffer* vb = nullptr;
+    GfxIndexBuffer* ib = nullptr;
+    ASSERT_EQ(device->createVertexBuffer(8 * sizeof(ScreenVertexT), GFXUSAGE_DYNAMIC | GFXUSAGE_WRITEONLY, kScreenFvf,
+                                         GFXPOOL_DEFAULT, &vb),
+              RC_OK);
+    ASSERT_EQ(device->createIndexBuffer(6 * 2, GFXUSAGE_WRITEONLY, GFXFMT_INDEX16, GFXPOOL_MANAGED, &ib), RC_OK);
+    uint8_t* p = nullptr;
+    ASSERT_EQ(vb->lock(0, 0, &p, GFXLOCK_DISCARD), RC_OK);
+    screenQuad(reinterpret_cast<ScreenVertexT*>(p), 0, 0, 8, 8, 0xFFFF0000);
+    screenQuad(reinterpret_cast<ScreenVertexT*>(p) + 4, 20, 0, 28, 8, 0xFF00FF00);
+    vb->unlock();
+    ASSERT_EQ(ib->lock(0, 0, &p, 0), RC_OK);
+    const uint16_t idx[6] = {0, 1, 2, 3, 2, 1};
+    std::memcpy(p, idx, sizeof idx);
+    ib->unlock();
+    device->setStreamSource(0, vb, sizeof(ScreenVertexT));
+    device->setIndices(ib, 4);  // the second quad
+    ASSERT_EQ(device->drawIndexedPrimitive(GFXPT_TRIANGLELIST, 0, 4, 0, 2), RC_OK);
+    // A partial lock without discard keeps the rest: recolour the first quad only.
+    ASSERT_EQ(vb->lock(0, 4 * sizeof(ScreenVertexT), &p, GFXLOCK_NOOVERWRITE), RC_OK);
+    for (int i = 0; i < 4; ++i) reinterpret_cast<ScreenVertexT*>(p)[i].colour = 0xFF0000FF;
+    vb->unlock();
+    device->setIndices(ib, 0);
+    ASSERT_EQ(device->drawIndexedPrimitive(GFXPT_TRIANGLELIST, 0, 4, 0, 2), RC_OK);
+    auto image = device->readRenderTarget();
+    EXPECT_EQ(pixel(image, 4, 4), 0x0000FFu);
+    EXPECT_EQ(pixel(image, 24, 4), 0x00FF00u);
+    // Drawing past the end of a buffer is refused.
+    EXPECT_EQ(device->drawIndexedPrimitive(GFXPT_TRIANGLELIST, 0, 4, 2, 2), GFXERR_INVALIDCALL);
+    EXPECT_EQ(device->drawPrimitive(GFXPT_TRIANGLELIST, 6, 1), GFXERR_INVALIDCALL);
+    device->setStreamSource(0, nullptr, 0);
+    device->setIndices(nullptr, 0);
+    vb->release();
+    ib->release();
+}
+
+TEST_F(GfxBufferTest, LostDeviceReportsOnPresent) {
+    EXPECT_EQ(device->testCooperativeLevel(), RC_OK);
+    device->simulateDeviceLoss();
+    EXPECT_EQ(device->present(nullptr, nullptr, nullptr, nullptr), GFXERR_DEVICELOST);
+    EXPECT_EQ(device->testCooperativeLevel(), GFXERR_DEVICELOST);
 }
 
 }  // namespace
