@@ -4,16 +4,12 @@
 #include <cstring>
 
 #include "engine/render/DrawSurface.h"
+#include "engine/render/ImageFont.h"
+#include "engine/render/TextFont.h"
 #include "platform/window/CursorIcon.h"
 #include "platform/window/Window.h"
 
 GraphicsDevice* theGraphicsDevice = nullptr;
-
-namespace {
-DefaultFontHooks fontHooks;
-}
-
-void setDefaultFontHooks(const DefaultFontHooks& hooks) { fontHooks = hooks; }
 
 GraphicsDevice::GraphicsDevice(Window* window_) : window(window_) {
     std::fill(std::begin(resolutionWidths), std::end(resolutionWidths), -1);
@@ -23,9 +19,9 @@ GraphicsDevice::GraphicsDevice(Window* window_) : window(window_) {
 
 GraphicsDevice::~GraphicsDevice() {
     deleteDefaultFont();
-    for (FontSlot& slot : fontSlots) {
-        if (slot.font) slot.destroy(slot.font);
-        slot = FontSlot{};
+    for (ImageFont*& font : fontSlots) {
+        delete font;
+        font = nullptr;
     }
     if (device) {
         delete backBufferSurface;  // releases the back buffer
@@ -201,22 +197,19 @@ Result GraphicsDevice::clearRect(int x, int y, int width, int height, uint32_t c
 }
 
 Result GraphicsDevice::drawText(const char* text, int x, int y, uint32_t colour) {
-    if (!defaultFont || !fontHooks.drawText || !text) return RC_FAIL;
-    return fontHooks.drawText(defaultFont, float(x), float(y), colour, text, 4);
+    if (!defaultFont) return RC_FAIL;
+    return defaultFont->drawText(float(x), float(y), colour, text, kTextDrawLinear);
 }
 
-void GraphicsDevice::setFontSlotOwned(int slot, ImageFont* font, void (*destroy)(ImageFont*)) {
-    if (!font || slot < 0 || slot >= kFontSlotCount) return;
-    FontSlot& s = fontSlots[slot];
-    if (s.font == font) return;
-    if (s.font) s.destroy(s.font);
-    s.font = font;
-    s.destroy = destroy;
+void GraphicsDevice::setFontSlot(int slot, ImageFont* font) {
+    if (!font || slot < 0 || slot >= kFontSlotCount || fontSlots[slot] == font) return;
+    delete fontSlots[slot];
+    fontSlots[slot] = font;
 }
 
 ImageFont* GraphicsDevice::getFontSlot(int slot) const {
     if (slot < 0 || slot >= kFontSlotCount) return nullptr;
-    return fontSlots[slot].font;
+    return fontSlots[slot];
 }
 
 int GraphicsDevice::defaultFontPointSize(int width, int height) {
@@ -230,14 +223,17 @@ int GraphicsDevice::defaultFontPointSize(int width, int height) {
 }
 
 void GraphicsDevice::deleteDefaultFont() {
-    if (defaultFont && fontHooks.destroy) fontHooks.destroy(defaultFont);
+    if (defaultFont) defaultFont->release();
+    delete defaultFont;
     defaultFont = nullptr;
 }
 
 void GraphicsDevice::createDefaultFont() {
     deleteDefaultFont();
-    if (!fontHooks.create || !device) return;
-    defaultFont = fontHooks.create(device, "Verdana", defaultFontPointSize(backBufferWidth, backBufferHeight));
+    if (!device) return;
+    // Failures leave the font without device objects; drawing then reports them.
+    defaultFont = new TextFont("Verdana", uint32_t(defaultFontPointSize(backBufferWidth, backBufferHeight)), 0);
+    if (succeeded(defaultFont->createGlyphTexture(device))) defaultFont->createBuffers();
 }
 
 bool GraphicsDevice::cursorImage(const CursorIcon& icon, std::vector<uint32_t>& pixels, int& w, int& h) {

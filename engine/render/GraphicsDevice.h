@@ -21,17 +21,6 @@ inline constexpr int kMaxResolutions = 256;
 inline constexpr int kMaxRefreshRates = 256;
 inline constexpr int kFontSlotCount = 8;
 
-// The text font code supplies these; without them the device holds no
-// default font and drawText reports failure.
-struct DefaultFontHooks {
-    // A font of `faceName` at `pointSize` with its glyph texture and, when that
-    // succeeded, its buffers made on `device`; nullptr when none can be made.
-    TextFont* (*create)(GfxDevice* device, const char* faceName, int pointSize) = nullptr;
-    // Releases the font's device objects and deletes it.
-    void (*destroy)(TextFont* font) = nullptr;
-    Result (*drawText)(TextFont* font, float x, float y, uint32_t colour, const char* text, uint32_t flags) = nullptr;
-};
-void setDefaultFontHooks(const DefaultFontHooks& hooks);
 
 class GraphicsDevice {
 public:
@@ -71,12 +60,7 @@ public:
 
     // Owns `font` from now on; the slot's previous font is deleted. A null
     // font, a slot outside 0..7 or the font already in the slot change nothing.
-    template <class Font>
-    void setFontSlot(int slot, Font* font) {
-        setFontSlotOwned(slot, font, [](ImageFont* f) { delete static_cast<Font*>(f); });
-    }
-    // The same with the deleter given; a slot keeps the deleter of its font.
-    void setFontSlot(int slot, ImageFont* font, void (*destroy)(ImageFont*)) { setFontSlotOwned(slot, font, destroy); }
+    void setFontSlot(int slot, ImageFont* font);
     ImageFont* getFontSlot(int slot) const;
 
     void createDefaultFont();
@@ -102,7 +86,6 @@ private:
     Result fillFullscreenParameters(GfxPresentParameters& pp, int modeIndex, uint32_t adapter, bool immediate);
     Result finishCreate(uint32_t modesAdapter);
     Result collectDisplayModes(uint32_t adapter);
-    void setFontSlotOwned(int slot, ImageFont* font, void (*destroy)(ImageFont*));
     void deleteDefaultFont();
 
     std::unique_ptr<GfxSystem> direct3D;
@@ -110,11 +93,7 @@ private:
     uint32_t adapter = 0;
     Window* window;
     TextFont* defaultFont = nullptr;
-    struct FontSlot {
-        ImageFont* font = nullptr;
-        void (*destroy)(ImageFont*) = nullptr;
-    };
-    FontSlot fontSlots[kFontSlotCount];
+    ImageFont* fontSlots[kFontSlotCount] = {};
     GfxSurface* backBuffer = nullptr;
     DrawSurface* backBufferSurface = nullptr;
     GfxFormat backBufferFormat = GFXFMT_UNKNOWN;

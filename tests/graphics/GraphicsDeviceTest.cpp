@@ -1,6 +1,11 @@
+#include <algorithm>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/render/DrawSurface.h"
+#include "engine/render/ImageFont.h"
+#include "engine/render/TextFont.h"
 #include "platform/window/CursorIcon.h"
 #include "tests/graphics/GraphicsFixture.h"
 
@@ -130,34 +135,50 @@ TEST_F(GraphicsDeviceTest, ClearRectStopsOnePixelShort) {
     EXPECT_EQ(at(50, 19), 0u);
 }
 
-int destroyed = 0;
-void countDestroy(ImageFont*) { ++destroyed; }
+// An 8 x 8 image font file: one cell with an ink block.
+std::string writeFontImage(const char* name) {
+    std::vector<uint8_t> tga(18 + 8 * 8 * 4, 0);
+    tga[2] = 2;  // uncompressed true colour
+    tga[12] = 8;
+    tga[14] = 8;
+    tga[16] = 32;
+    tga[17] = 0x28;  // top row first, 8 alpha bits
+    for (int y = 2; y < 6; ++y)
+        for (int x = 2; x < 6; ++x) std::fill_n(&tga[18 + (y * 8 + x) * 4], 4, uint8_t(0xFF));
+    std::FILE* f = std::fopen(name, "wb");
+    std::fwrite(tga.data(), 1, tga.size(), f);
+    std::fclose(f);
+    return name;
+}
 
 TEST_F(GraphicsDeviceTest, FontSlotsOwnTheirFonts) {
     openDevice();
-    destroyed = 0;
-    ImageFont* a = reinterpret_cast<ImageFont*>(uintptr_t(0x1000));
-    ImageFont* b = reinterpret_cast<ImageFont*>(uintptr_t(0x2000));
-    graphics->setFontSlot(2, a, countDestroy);
-    graphics->setFontSlot(2, a, countDestroy);  // the same font again
-    EXPECT_EQ(destroyed, 0);
-    graphics->setFontSlot(2, nullptr, countDestroy);
-    EXPECT_EQ(graphics->getFontSlot(2), a);
-    graphics->setFontSlot(8, b, countDestroy);  // no such slot
-    graphics->setFontSlot(-1, b, countDestroy);
-    EXPECT_EQ(destroyed, 0);
-    graphics->setFontSlot(2, b, countDestroy);
-    EXPECT_EQ(destroyed, 1);
+    std::string file = writeFontImage("slot_font.tga");
+    ImageFont* a = ImageFont::create(file.c_str(), device(), 'A', 'A', 8, 8);
+    ImageFont* b = ImageFont::create(file.c_str(), device(), 'B', 'B', 8, 8);
+    ASSERT_TRUE(a && b);
+    graphics->setFontSlot(2, a);
+    graphics->setFontSlot(2, a);  // the same font again: kept, not deleted
+    graphics->setFontSlot(2, nullptr);
+    graphics->setFontSlot(8, b);  // no such slot
+    graphics->setFontSlot(-1, b);
+    ASSERT_EQ(graphics->getFontSlot(2), a);
+    int w = 0, h = 0;
+    EXPECT_TRUE(a->measureText("A", w, h));
+    EXPECT_EQ(h, 8);
+    graphics->setFontSlot(2, b);  // a is deleted, b owned
     EXPECT_EQ(graphics->getFontSlot(2), b);
     EXPECT_EQ(graphics->getFontSlot(9), nullptr);
-    graphics.reset();
-    EXPECT_EQ(destroyed, 2);
+    std::remove(file.c_str());
 }
 
-TEST_F(GraphicsDeviceTest, NoTextFontMeansNoDefaultFont) {
-    openDevice();
-    EXPECT_EQ(graphics->getDefaultFont(), nullptr);
-    EXPECT_EQ(graphics->drawText("text", 0, 0, 0xFFFFFFFF), RC_FAIL);
+TEST_F(GraphicsDeviceTest, DefaultFontIsMadeForTheBackBufferSize) {
+    openDevice(640, 480);
+    TextFont* font = graphics->getDefaultFont();
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->getPointSize(), 7u);
+    if (!font->getGlyphTexture()) GTEST_SKIP() << "no installed face stands for the default font";
+    EXPECT_EQ(graphics->drawText("Lap 1", 10, 10, 0xFFFFFFFF), RC_OK);
 }
 
 TEST_F(GraphicsDeviceTest, CursorImagesFromColourAndMonochromeIcons) {
