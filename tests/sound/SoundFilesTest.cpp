@@ -29,7 +29,9 @@ struct WaveBuilder {
         put16(o, v & 0xFFFF);
         put16(o, v >> 16);
     }
-    static void tag4(std::vector<uint8_t>& o, const char* t) { o.insert(o.end(), t, t + 4); }
+    static void tag4(std::vector<uint8_t>& o, const char* t) {
+        for (int i = 0; i < 4; ++i) o.push_back(static_cast<uint8_t>(t[i]));
+    }
 
     std::vector<uint8_t> build() const {
         std::vector<uint8_t> body;
@@ -37,7 +39,7 @@ struct WaveBuilder {
         if (listFirst) {
             tag4(body, "LIST");
             put32(body, 5);  // odd: one pad byte follows
-            body.insert(body.end(), {'I', 'N', 'F', 'O', 'x', 0});
+            for (uint8_t b : {'I', 'N', 'F', 'O', 'x', '\0'}) body.push_back(b);
         }
         if (withFormat) {
             tag4(body, "fmt ");
