@@ -18,34 +18,23 @@ struct StageKey {
     uint32_t coordSet, coordGen, ttff, inputSize;
 };
 
+// Plain 32-bit fields only, so that the bytes of a zeroed key are the key.
 struct Key {
-    bool rhw = false, normal = false, diffuse = false, specular = false;
+    uint32_t rhw = 0, normal = 0, diffuse = 0, specular = 0;
     uint32_t texSets = 0;
     uint32_t texSize[8] = {};
-    bool lighting = false, specularEnable = false, localViewer = false, normalize = false;
+    uint32_t lighting = 0, specularEnable = 0, localViewer = 0, normalize = 0;
     uint32_t diffuseSrc = 0, ambientSrc = 0, specularSrc = 0, emissiveSrc = 0;
     uint32_t lightCount = 0;
     uint32_t fog = 0;
     uint32_t alphaFunc = 0;  // 0: no test
-    bool flat = false;
+    uint32_t flat = 0;
     uint32_t stageCount = 0;
     StageKey stages[kGfxMaxTextureStages] = {};
 
-    std::string bytes() const {
-        std::ostringstream o;
-        o << rhw << normal << diffuse << specular << texSets << ':';
-        for (uint32_t i = 0; i < texSets; ++i) o << texSize[i];
-        o << ':' << lighting << specularEnable << localViewer << normalize << diffuseSrc << ambientSrc << specularSrc
-          << emissiveSrc << lightCount << ':' << fog << ':' << alphaFunc << flat << ':' << stageCount;
-        for (uint32_t i = 0; i < stageCount; ++i) {
-            const StageKey& s = stages[i];
-            o << '|' << s.colorOp << ',' << s.colorArg1 << ',' << s.colorArg2 << ',' << s.alphaOp << ','
-              << s.alphaArg1 << ',' << s.alphaArg2 << ',' << s.textureKind << ',' << s.coordSet << ','
-              << s.coordGen << ',' << s.ttff << ',' << s.inputSize;
-        }
-        return o.str();
-    }
+    std::string bytes() const { return std::string(reinterpret_cast<const char*>(this), sizeof(Key)); }
 };
+static_assert(sizeof(Key) % 4 == 0 && sizeof(StageKey) == 11 * 4, "keys have no padding");
 
 bool usesArg1(uint32_t op) { return op != GFXTOP_SELECTARG2 && op != GFXTOP_DISABLE; }
 bool usesArg2(uint32_t op) {

@@ -282,6 +282,73 @@ TEST_F(GfxPipelineTest, TwoComponentCoordinatesTakeTheThirdRowAsTranslation) {
     tex->release();
 }
 
+TEST_F(GfxPipelineTest, AddressModesOutsideTheUnitSquare) {
+    unlit();
+    GfxTexture* tex = solidTexture(GFXFMT_A8R8G8B8, 4, 4, ramp);
+    device->setTexture(0, tex);
+    device->setTextureStageState(0, GFXTSS_COLOROP, GFXTOP_SELECTARG1);
+    // u over -1..2 across a quad of 12 texel widths; v fixed inside texel row 0 by the matrix.
+    Matrix t;
+    t.m[0][0] = 3;
+    t.m[1][1] = 0;
+    t.m[2][0] = -1;
+    t.m[2][1] = 0.1f;
+    device->setTransform(GFXTS_TEXTURE0, &t);
+    device->setTextureStageState(0, GFXTSS_TEXTURETRANSFORMFLAGS, GFXTTFF_COUNT2);
+    struct Case {
+        uint32_t mode;
+        uint32_t texels[12];  // texel column seen in each twelfth of the quad
+    };
+    const Case cases[] = {
+        {GFXTADDRESS_WRAP, {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3}},
+        {GFXTADDRESS_MIRROR, {3, 2, 1, 0, 0, 1, 2, 3, 3, 2, 1, 0}},
+        {GFXTADDRESS_CLAMP, {0, 0, 0, 0, 0, 1, 2, 3, 3, 3, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        device->setTextureStageState(0, GFXTSS_ADDRESSU, c.mode);
+        drawQuad(-3, -1, 3, 1, 5);
+        auto image = device->readRenderTarget();
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(pixel(image, px(-3 + 0.5f * float(i) + 0.25f), py(0)), ramp(c.texels[i], 0) & 0xFFFFFF)
+                << "mode " << c.mode << " at " << i;
+    }
+    device->setTexture(0, nullptr);
+    tex->release();
+}
+
+TEST_F(GfxPipelineTest, RenderTargetSurfaceCopiesIntoATextureLevel) {
+    unlit();
+    GfxSurface *rt = nullptr, *back = nullptr, *depth = nullptr;
+    ASSERT_EQ(device->createRenderTarget(16, 16, GFXFMT_X8R8G8B8, 0, false, &rt), RC_OK);
+    GfxTexture* tex = nullptr;
+    ASSERT_EQ(device->createTexture(16, 16, 1, GFXUSAGE_RENDERTARGET, GFXFMT_X8R8G8B8, GFXPOOL_DEFAULT, &tex), RC_OK);
+    device->getRenderTarget(&back);
+    device->getDepthStencilSurface(&depth);
+    device->setRenderTarget(rt, nullptr);
+    device->clear(0, nullptr, GFXCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    GfxClearRect top{0, 0, 16, 4};
+    device->clear(1, &top, GFXCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    device->setRenderTarget(back, depth);
+    GfxLockedRect lr;
+    EXPECT_EQ(rt->lockRect(&lr, nullptr, 0), GFXERR_INVALIDCALL);  // made without lockable
+    GfxSurface* level = nullptr;
+    tex->getSurfaceLevel(0, &level);
+    ASSERT_EQ(device->copyRects(rt, nullptr, 0, level, nullptr), RC_OK);
+    ASSERT_EQ(tex->lockRect(0, &lr, nullptr, GFXLOCK_READONLY), RC_OK);
+    EXPECT_EQ(static_cast<uint32_t*>(lr.bits)[0] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(static_cast<uint32_t*>(lr.bits)[8 * 16] & 0xFFFFFF, 0x0000FFu);
+    tex->unlockRect(0);
+    GfxSurface* image = nullptr;
+    device->createImageSurface(16, 16, GFXFMT_R5G6B5, &image);
+    EXPECT_EQ(device->copyRects(rt, nullptr, 0, image, nullptr), GFXERR_INVALIDCALL);  // formats differ
+    image->release();
+    level->release();
+    tex->release();
+    rt->release();
+    back->release();
+    depth->release();
+}
+
 TEST_F(GfxPipelineTest, ProjectedCameraSpaceCoordinates) {
     unlit();
     GfxTexture* tex = solidTexture(GFXFMT_A8R8G8B8, 4, 4, ramp);
