@@ -153,3 +153,5 @@ void MeshGeometry::computeBoundingBox(Vec3& min, Vec3& max) const {
         max = {std::fmax(max.x, v.x), std::fmax(max.y, v.y), std::fmax(max.z, v.z)};
     }
 }
+
+Result MeshGeometry::drawSubset(uint32_t) { return GFXERR_INVALIDCALL; }

@@ -73,6 +73,10 @@ public:
     // mesh without vertices.
     void computeBoundingBox(Vec3& min, Vec3& max) const;
 
+    // Draws the faces whose attribute is `id`, in index-buffer order. Only a
+    // mesh made on a device draws; this one answers GFXERR_INVALIDCALL.
+    virtual Result drawSubset(uint32_t id);
+
     // Counts of changes since construction, so a mirror of the buffers
     // elsewhere knows what to refresh.
     uint32_t vertexRevision() const { return vertexChanges; }
