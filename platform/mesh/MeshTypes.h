@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/GfxTypes.h"
 #include "platform/math/MathTypes.h"
 
 // 32 bytes: position, normal, one texture coordinate pair (format 0x112).
@@ -18,17 +19,11 @@ struct MeshVertex {
 static_assert(sizeof(MeshVertex) == 32, "mesh vertices are 32 bytes");
 
 // Position | normal | one texture coordinate set.
-inline constexpr uint32_t kMeshVertexFormat = 0x112;
+inline constexpr uint32_t kMeshVertexFormat = GFXFVF_XYZ | GFXFVF_NORMAL | GFXFVF_TEX1;
+static_assert(kMeshVertexFormat == 0x112);
 
-// Colours and shininess of a surface, in the order the device's material
-// state holds them.
-struct SurfaceMaterial {
-    ColorF diffuse;
-    ColorF ambient;
-    ColorF specular;
-    ColorF emissive;
-    float power = 0;
-};
+// Colours and shininess of a surface: the device's material record.
+using SurfaceMaterial = GfxMaterial;
 
 // One material of a mesh: its surface and the texture file it names (none for
 // an untextured subset).
