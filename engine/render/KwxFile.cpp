@@ -196,7 +196,7 @@ Result encodeKwx(const MeshArrays& mesh, std::vector<uint8_t>& bytes, std::strin
 
 Result loadKwxFile(const std::string& path, MeshArrays& out, std::string& error) {
     std::vector<uint8_t> bytes;
-    Result r = readFileBytes(path, bytes, error);
+    Result r = readWholeFile(path, bytes, error);
     if (failed(r)) return r;
     r = decodeKwx(bytes, out, error);
     if (failed(r)) error = path + ": " + error;

@@ -16,7 +16,7 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
-Result readFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& error, size_t limit) {
+Result readWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& error, size_t limit) {
     FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         error = "cannot open " + path + ": " + std::strerror(errno);

@@ -13,7 +13,7 @@ inline constexpr size_t kMaxMeshFileBytes = size_t{256} << 20;
 
 // RC_FAIL with a reason when the file cannot be opened or read or is larger
 // than `limit`.
-Result readFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& error,
+Result readWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& error,
                      size_t limit = kMaxMeshFileBytes);
 
 // Writes the bytes to a temporary file in the same folder, then renames it

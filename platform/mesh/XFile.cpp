@@ -673,7 +673,7 @@ Result parseXText(std::string_view text, MeshArrays& out, std::string& error) {
 
 Result loadXFile(const std::string& path, MeshArrays& out, std::string& error) {
     std::vector<uint8_t> bytes;
-    Result r = readFileBytes(path, bytes, error);
+    Result r = readWholeFile(path, bytes, error);
     if (failed(r)) return r;
     r = parseXText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), out, error);
     if (failed(r)) error = path + ": " + error;

@@ -49,7 +49,7 @@ TEST(XFile, CubeSplitsCornersByNormalAndKeepsItsMaterials) {
     EXPECT_EQ((std::vector<uint16_t>(m.indices.begin(), m.indices.begin() + 6)), (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
     EXPECT_EQ(m.attributes, (std::vector<uint32_t>{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1}));
     ASSERT_EQ(m.materials.size(), 2u);
-    EXPECT_EQ(m.materials[0].textureFileName.value(), "checker.png");
+    EXPECT_EQ(m.materials[0].textureFileName.value(), "checker.bmp");
     EXPECT_FLOAT_EQ(m.materials[0].material.power, 20);
     EXPECT_FLOAT_EQ(m.materials[0].material.specular.g, 0.5f);
     EXPECT_FLOAT_EQ(m.materials[0].material.emissive.b, 0.3f);
