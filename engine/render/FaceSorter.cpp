@@ -2,8 +2,11 @@
 
 #include <utility>
 
+#include "engine/render/Mesh.h"
 #include "platform/math/Maths.h"
 #include "platform/mesh/MeshGeometry.h"
+
+FaceSortSource::FaceSortSource(Mesh& mesh) : FaceSortSource(mesh.getGeometry(), mesh.getMaterialCount()) {}
 
 FaceSortSource::FaceSortSource(MeshGeometry& geometry_, int32_t materialCount_)
     : geometry(&geometry_), materialCount(materialCount_) {

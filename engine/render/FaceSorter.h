@@ -14,10 +14,12 @@
 
 #include "platform/math/MathTypes.h"
 
+class Mesh;
 class MeshGeometry;
 
 class FaceSortSource {
 public:
+    explicit FaceSortSource(Mesh& mesh);
     // Over a mesh's geometry with the given number of materials.
     FaceSortSource(MeshGeometry& geometry, int32_t materialCount);
     virtual ~FaceSortSource() = default;
