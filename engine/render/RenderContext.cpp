@@ -64,9 +64,7 @@ Result RenderContext::setDefaultStates() {
     setWorldTransform(matrixIdentity());
     setViewTransform(matrixLookAtLH({0, 0, 1}, {0, 0, 0}, {0, 1, 0}));
     int w = graphicsDevice->getBackBufferWidth(), h = graphicsDevice->getBackBufferHeight();
-    // A client area of no size still gives a usable projection.
-    float aspect = (w > 0 && h > 0) ? float(w) / float(h) : 1.0f;
-    setProjectionTransform(matrixPerspectiveFovLH(0.7853982f, aspect, 0.25f, 50000.0f));
+    setProjectionTransform(matrixPerspectiveFovLH(0.7853982f, aspectOf(w, h), 0.25f, 50000.0f));
 
     setMaterialAmbient(1, 1, 1, 1);
     setMaterialDiffuse(1, 1, 1, 1);

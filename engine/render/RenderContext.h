@@ -38,6 +38,10 @@ public:
     GraphicsDevice* getGraphicsDevice() const { return graphicsDevice; }
 
     Result setDefaultStates();
+    // Width / height of the back buffer; 1 when either side is not positive.
+    static float aspectOf(int width, int height) {
+        return (width > 0 && height > 0) ? float(width) / float(height) : 1.0f;
+    }
 
     Result setWorldTransform(const Matrix& m);
     Result setViewTransform(const Matrix& m);

@@ -162,8 +162,13 @@ Matrix gfxMultiply(const Matrix& a, const Matrix& b) { return matrixMultiply(a, 
 void gfxBindTarget(GfxDeviceState& st) {
     gfxMakeCurrent(st);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, st.drawFbo);
-    gfxAttachColour(GL_DRAW_FRAMEBUFFER, st.colourTarget);
-    gfxAttachDepth(GL_DRAW_FRAMEBUFFER, st.depthTarget);
+    if (!st.attachmentsKnown || st.attachedColour != st.colourTarget || st.attachedDepth != st.depthTarget) {
+        gfxAttachColour(GL_DRAW_FRAMEBUFFER, st.colourTarget);
+        gfxAttachDepth(GL_DRAW_FRAMEBUFFER, st.depthTarget);
+        st.attachedColour = st.colourTarget;
+        st.attachedDepth = st.depthTarget;
+        st.attachmentsKnown = true;
+    }
     const GfxViewport& vp = st.viewport;
     glViewport(GLint(vp.x), GLint(vp.y), GLsizei(vp.width), GLsizei(vp.height));
 }
@@ -462,6 +467,7 @@ Result GfxDevice::copyRects(GfxSurface* source, const GfxRect* sourceRects, uint
                               GL_NEAREST);
             gfxAttachColour(GL_READ_FRAMEBUFFER, nullptr);
             GfxAccess::markDrawn(dest);
+            st.attachmentsKnown = false;
             gfxBindTarget(st);
         } else {
             // Through the CPU: lock both and copy rows.

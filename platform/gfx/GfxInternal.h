@@ -64,6 +64,10 @@ struct GfxDeviceState {
     GfxSurface* colourTarget = nullptr;
     GfxSurface* depthTarget = nullptr;
 
+    // What the draw framebuffer has attached; any resource going away forgets it.
+    const GfxSurface* attachedColour = nullptr;
+    const GfxSurface* attachedDepth = nullptr;
+    bool attachmentsKnown = false;
     GLuint drawFbo = 0, readFbo = 0, vao = 0, upVertexBuffer = 0, upIndexBuffer = 0;
     GLuint samplers[kGfxMaxTextureStages] = {};
     std::unordered_map<std::string, std::unique_ptr<GfxProgram>> programs;

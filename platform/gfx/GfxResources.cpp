@@ -48,7 +48,11 @@ GfxResource::GfxResource(GfxDevice* device, GfxResourceType type) : device_(devi
 }
 
 GfxResource::~GfxResource() {
-    if (device_) GfxAccess::state(device_).resources.erase(this);
+    if (device_) {
+        GfxDeviceState& st = GfxAccess::state(device_);
+        st.resources.erase(this);
+        st.attachmentsKnown = false;
+    }
 }
 
 uint32_t GfxResource::addRef() { return ++refs_; }

@@ -509,6 +509,67 @@ TEST_F(GfxPipelineTest, BumpEnvMapMovesTheNextStagesCoordinates) {
     tex->release();
 }
 
+TEST_F(GfxPipelineTest, DecidedCorners) {
+    unlit();
+    // Clears stay inside the viewport.
+    GfxViewport vp, part{8, 8, 16, 16, 0, 1};
+    device->getViewport(&vp);
+    device->setViewport(&part);
+    device->clear(0, nullptr, GFXCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+    GfxClearRect wide{0, 0, 100, 100};
+    device->clear(1, &wide, GFXCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    device->setViewport(&vp);
+    auto image = device->readRenderTarget();
+    EXPECT_EQ(pixel(image, 8, 8), 0x00FF00u);
+    EXPECT_EQ(pixel(image, 23, 23), 0x00FF00u);
+    EXPECT_EQ(pixel(image, 24, 24), 0u);
+    EXPECT_EQ(pixel(image, 7, 10), 0u);
+
+    // A coordinate set the vertices lack reads as (0, 0): texel (0, 0) everywhere.
+    GfxTexture* tex = solidTexture(GFXFMT_A8R8G8B8, 4, 4, [](uint32_t x, uint32_t y) {
+        return x == 0 && y == 0 ? 0xFFFF0000u : 0xFF0000FFu;
+    });
+    device->setTexture(0, tex);
+    device->setTextureStageState(0, GFXTSS_COLOROP, GFXTOP_SELECTARG1);
+    device->setTextureStageState(0, GFXTSS_TEXCOORDINDEX, 1);
+    drawQuad(-2, -2, 2, 2, 5);
+    image = device->readRenderTarget();
+    EXPECT_EQ(pixel(image, px(1.5f), py(-1.5f)), 0xFF0000u);
+    device->setTextureStageState(0, GFXTSS_TEXCOORDINDEX, 0);
+    device->setTexture(0, nullptr);
+    tex->release();
+
+    // Z-bias draws over the same depth toward the viewer.
+    device->clear(0, nullptr, GFXCLEAR_TARGET | GFXCLEAR_ZBUFFER, 0, 1.0f, 0);
+    device->setRenderState(GFXRS_ZFUNC, GFXCMP_LESS);
+    drawQuad(-2, -2, 2, 2, 50);
+    device->setRenderState(GFXRS_LIGHTING, 1);
+    GfxMaterial m;
+    m.emissive = {0, 1, 0, 1};
+    device->setMaterial(&m);
+    drawQuad(-2, -2, 2, 2, 50);
+    EXPECT_EQ(pixel(device->readRenderTarget(), px(0), py(0)), 0xFFFFFFu);
+    device->setRenderState(GFXRS_ZBIAS, 1);
+    drawQuad(-2, -2, 2, 2, 50);
+    EXPECT_EQ(pixel(device->readRenderTarget(), px(0), py(0)), 0x00FF00u);
+    device->setRenderState(GFXRS_ZBIAS, 0);
+
+    // A material power of 0 gives no highlight, whatever the specular colours.
+    m = GfxMaterial{};
+    m.specular = {1, 1, 1, 1};
+    m.power = 0;
+    device->setMaterial(&m);
+    GfxLight light;
+    light.specular = {1, 1, 1, 1};
+    light.direction = {0, 0, 1};
+    device->setLight(0, &light);
+    device->lightEnable(0, true);
+    device->setRenderState(GFXRS_SPECULARENABLE, 1);
+    device->setRenderState(GFXRS_ZFUNC, GFXCMP_ALWAYS);
+    drawQuad(-2, -2, 2, 2, 5);
+    EXPECT_EQ(pixel(device->readRenderTarget(), px(0), py(0)), 0u);
+}
+
 TEST_F(GfxPipelineTest, ProgramsAreCachedByState) {
     unlit();
     drawQuad(-1, -1, 1, 1, 5);

@@ -93,6 +93,24 @@ TEST_F(GfxScreenSpaceTest, StageReadingAnUnboundTextureEndsTheCascade) {
     white->release();
 }
 
+TEST_F(GfxScreenSpaceTest, DisabledAlphaOperationPassesTheCurrentAlpha) {
+    GfxTexture* tex = rampTexture();  // alpha 0xFF
+    device->setTexture(0, tex);
+    device->setTextureStageState(0, GFXTSS_COLOROP, GFXTOP_SELECTARG1);
+    device->setTextureStageState(0, GFXTSS_ALPHAOP, GFXTOP_DISABLE);
+    device->setRenderState(GFXRS_ALPHATESTENABLE, 1);
+    device->setRenderState(GFXRS_ALPHAFUNC, GFXCMP_EQUAL);
+    device->setRenderState(GFXRS_ALPHAREF, 0x40);
+    drawQuad(0, 0, 8, 8, 0x40FFFFFF);  // the diffuse alpha reaches the test
+    device->setRenderState(GFXRS_ALPHAREF, 0xFF);
+    drawQuad(20, 0, 28, 8, 0x40FFFFFF);
+    auto image = device->readRenderTarget();
+    EXPECT_NE(pixel(image, 4, 4), 0u);
+    EXPECT_EQ(pixel(image, 24, 4), 0u);
+    device->setTexture(0, nullptr);
+    tex->release();
+}
+
 }  // namespace
 
 namespace {

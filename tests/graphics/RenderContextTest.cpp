@@ -77,6 +77,13 @@ TEST_F(RenderContextTest, DefaultStates) {
     EXPECT_FLOAT_EQ(p.m[0][0], expected.m[0][0]);
 }
 
+TEST(RenderContextAspect, EmptyClientAreaGivesAspectOne) {
+    EXPECT_FLOAT_EQ(RenderContext::aspectOf(800, 600), 800.0f / 600.0f);
+    EXPECT_EQ(RenderContext::aspectOf(800, 0), 1.0f);
+    EXPECT_EQ(RenderContext::aspectOf(0, 0), 1.0f);
+    EXPECT_EQ(RenderContext::aspectOf(-5, 10), 1.0f);
+}
+
 TEST_F(RenderContextTest, IndicesAreRangeChecked) {
     EXPECT_EQ(context->setViewport(4, 0, 0, 80, 60, 0, 1), RC_OK);
     EXPECT_EQ(context->getViewportSlot(4).width, 80u);
