@@ -281,3 +281,46 @@ TEST_F(MeshRenderTest, TranslucentDrawBlendsAndSortingSourceReadsTheMesh) {
     EXPECT_GT(strongest, 100u);
     EXPECT_LT(strongest, 160u);
 }
+
+TEST_F(MeshRenderTest, EveryDrawVariantDrawsEachSubset) {
+    auto mesh = load("cube.x");
+    ASSERT_TRUE(mesh);
+    GfxDevice* device = context->getDevice();
+    context->setViewTransform(matrixLookAtLH({3, 2.5f, -4}, {0, 0, 0}, {0, 1, 0}));
+    device->setRenderState(GFXRS_ZENABLE, 1);
+    struct Count {
+        int lit = 0, checker = 0, red = 0;
+    };
+    auto draw = [&](auto&& variant) {
+        context->setTexture(0, nullptr);
+        device->clear(0, nullptr, GFXCLEAR_TARGET | GFXCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        context->beginScene();
+        variant();
+        context->endScene();
+        Count c;
+        for (uint32_t p : device->readRenderTarget()) {
+            uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (r + g + b > 0) ++c.lit;
+            if ((b > 60 && b > 3 * r) || (r > 60 && g > 60 && r > 3 * b)) ++c.checker;
+            if (r > 60 && r > 3 * g && r > 3 * b) ++c.red;
+        }
+        return c;
+    };
+    Count all = draw([&] { context->drawMesh(*mesh); });
+    EXPECT_GT(all.checker, 100);
+    EXPECT_GT(all.red, 100);
+    // Materials without textures: the red sides, and the textured sides in
+    // their plain white material.
+    Count materials = draw([&] { context->drawMeshMaterialsOnly(*mesh); });
+    EXPECT_EQ(materials.checker, 0);
+    EXPECT_GT(materials.red, 100);
+    // Textures under the material in force (here the context's white one):
+    // no red anywhere.
+    context->setMaterialDiffuse(1, 1, 1, 1);
+    context->setMaterialAmbient(1, 1, 1, 1);
+    Count textures = draw([&] { context->drawMeshTexturesOnly(*mesh); });
+    EXPECT_GT(textures.checker, 100);
+    EXPECT_EQ(textures.red, 0);
+    Count geometry = draw([&] { context->drawMeshGeometry(*mesh); });
+    EXPECT_EQ(geometry.lit, all.lit);
+}
