@@ -329,7 +329,7 @@ Result GfxDevice::getDisplayMode(GfxDisplayMode* mode) const {
     mode->width = uint32_t(m.w);
     mode->height = uint32_t(m.h);
     mode->refreshRate = uint32_t(m.refresh_rate);
-    mode->format = s_->parameters.backBufferFormat;
+    mode->format = gfxFormatOfSdl(m.format);
     return RC_OK;
 }
 

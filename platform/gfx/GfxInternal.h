@@ -21,6 +21,8 @@ struct GlFormat {
 };
 GlFormat glFormatOf(GfxFormat format);
 bool gfxIsTextureFormat(GfxFormat format);
+// The device format of an SDL display pixel format.
+GfxFormat gfxFormatOfSdl(uint32_t sdlFormat);
 bool gfxIsRenderTargetFormat(GfxFormat format);
 
 // One compiled fixed-function program and its uniform locations.

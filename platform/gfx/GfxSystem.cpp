@@ -10,13 +10,17 @@ GfxTestHooks& gfxTestHooks() {
 
 namespace {
 
-GfxFormat formatOfSdl(uint32_t sdlFormat) {
+}  // namespace
+
+GfxFormat gfxFormatOfSdl(uint32_t sdlFormat) {
     switch (SDL_BITSPERPIXEL(sdlFormat)) {
     case 15: return GFXFMT_X1R5G5B5;
     case 16: return GFXFMT_R5G6B5;
     default: return GFXFMT_X8R8G8B8;
     }
 }
+
+namespace {
 
 bool isDisplayFormat(GfxFormat f) {
     return f == GFXFMT_X8R8G8B8 || f == GFXFMT_A8R8G8B8 || f == GFXFMT_R5G6B5 || f == GFXFMT_X1R5G5B5;
@@ -41,7 +45,7 @@ std::vector<GfxDisplayMode> GfxSystem::modes() const {
     for (int i = 0; i < n; ++i) {
         SDL_DisplayMode m;
         if (SDL_GetDisplayMode(0, i, &m) != 0 || m.w <= 0 || m.h <= 0) continue;
-        list.push_back({uint32_t(m.w), uint32_t(m.h), uint32_t(std::max(0, m.refresh_rate)), formatOfSdl(m.format)});
+        list.push_back({uint32_t(m.w), uint32_t(m.h), uint32_t(std::max(0, m.refresh_rate)), gfxFormatOfSdl(m.format)});
     }
     // A display that lists no usable mode still offers the one it shows.
     if (list.empty()) {
@@ -76,7 +80,7 @@ Result GfxSystem::getAdapterDisplayMode(uint32_t adapter, GfxDisplayMode* out) c
     out->width = uint32_t(m.w);
     out->height = uint32_t(m.h);
     out->refreshRate = uint32_t(std::max(0, m.refresh_rate));
-    out->format = formatOfSdl(m.format);
+    out->format = gfxFormatOfSdl(m.format);
     return RC_OK;
 }
 
