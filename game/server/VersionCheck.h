@@ -21,7 +21,7 @@ inline constexpr const char* kInvalidLocationText =
 inline constexpr const char* kExecuteErrorText = "There was an error executing the downloaded file.";
 // The reasons given to versionCheckFailedText when no request is made or the
 // reply cannot be read.
-inline constexpr const char* kNoServerStatus = "No web server is set (\"Server Host\" is empty).";
+inline constexpr const char* kNoServerStatus = "No server is set (Server Host is empty).";
 inline constexpr const char* kBadVersionReplyStatus = "The server's version reply could not be read.";
 
 enum class VersionDecision {

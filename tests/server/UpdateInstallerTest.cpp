@@ -11,14 +11,8 @@
 #include <memory>
 #include <sstream>
 
+#include "UpdateTestSeam.h"
 #include "game/server/UpdateInstaller.h"
-
-// The test-only way to verify with a key of the test's own.
-struct UpdateInstallerTestSeam {
-    static std::unique_ptr<UpdateInstaller> make(const update::PublicKey& key) {
-        return std::unique_ptr<UpdateInstaller>(new UpdateInstaller(key));
-    }
-};
 
 namespace {
 
