@@ -82,7 +82,9 @@ TEST(ServerRequests, VersionCheckThroughTheServerPort) {
         EXPECT_EQ(server.requestedPaths().back(), "/cgi-bin/skimmerdash.cgi?action=1&data=102");
         EXPECT_EQ(static_cast<bool>(request.failed), c.requestFails) << request.getStatusText();
         if (c.requestFails) {
-            if (!c.status.empty()) EXPECT_EQ(request.getStatusText(), c.status);
+            if (!c.status.empty()) {
+                EXPECT_EQ(request.getStatusText(), c.status);
+            }
             continue;
         }
         VersionReply reply;
@@ -221,7 +223,9 @@ TEST_F(UpdateDownloadTest, MisbehavingServersStartNothing) {
         ASSERT_TRUE(download->start(address, 103, 80, base));
         EXPECT_EQ(finish(*download), UpdateDownload::State::Failed);
         EXPECT_FALSE(download->statusText().empty());
-        if (*c.status) EXPECT_EQ(download->statusText(), c.status);
+        if (*c.status) {
+            EXPECT_EQ(download->statusText(), c.status);
+        }
         EXPECT_TRUE(baseEmpty());
         EXPECT_NE(::access(marker.c_str(), F_OK), 0);
     }
