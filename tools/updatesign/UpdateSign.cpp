@@ -1,5 +1,5 @@
 // Release signing of update installers.
-//   updatesign keygen SECRET-KEY-FILE
+//   updatesign keygen SECRET-KEY-FILE   (name it *-secret.key: git ignores those)
 //       makes a key pair; the secret key is written (mode 0600, never over an
 //       existing file) as hex, the public key is printed for the program's
 //       built-in key (game/server/UpdateKey.cpp).
