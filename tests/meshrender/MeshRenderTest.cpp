@@ -147,6 +147,17 @@ TEST_F(MeshRenderTest, TextCubeAndItsKwxTwinRenderIdentically) {
     EXPECT_GT(shades.size(), 4u);
     EXPECT_EQ(a[0] & 0xFFFFFF, 0u);
     EXPECT_EQ(a[kWidth * kHeight - 1] & 0xFFFFFF, 0u);
+
+    // Lit by the material with ambient = diffuse and no emissive colour:
+    // the red top is 0.8 x (ambient 0.188 + N.L 0.727) = 187 in red; a
+    // yellow texel of the front side (1 x (0.188 + 0.582)) is 196, where the
+    // file's emissive colour would have made it brighter.
+    auto near = [](uint32_t pixel, uint32_t r, uint32_t g, uint32_t b) {
+        auto close = [](uint32_t x, uint32_t want) { return x + 3 >= want && x <= want + 3; };
+        return close((pixel >> 16) & 0xFF, r) && close((pixel >> 8) & 0xFF, g) && close(pixel & 0xFF, b);
+    };
+    EXPECT_TRUE(near(a[36 * kWidth + 80], 187, 23, 23)) << std::hex << a[36 * kWidth + 80];
+    EXPECT_TRUE(near(a[70 * kWidth + 70], 196, 196, 0)) << std::hex << a[70 * kWidth + 70];
 }
 
 TEST_F(MeshRenderTest, MaterialsTakeDiffuseAsAmbientAndNoEmissive) {
