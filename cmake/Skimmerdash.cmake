@@ -59,10 +59,15 @@ endfunction()
 # device carry the label "gpu"; the sanitizer run leaves those out.
 function(sd_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  if(NOT TARGET sd_test_main)
+    add_library(sd_test_main STATIC "${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp")
+    target_link_libraries(sd_test_main PUBLIC GTest::gtest)
+    target_compile_options(sd_test_main PRIVATE ${SD_WARNINGS})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_compile_options(${name} PRIVATE ${SD_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} sd_test_main GTest::gtest)
   target_compile_definitions(${name} PRIVATE
     SD_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     SD_DIST_DIR="${SD_DIST_DIR}")
