@@ -30,10 +30,8 @@ DeviceMesh::~DeviceMesh() {
 Result DeviceMesh::create(GfxDevice* device, uint32_t faceCount, uint32_t vertexCount,
                           std::unique_ptr<MeshGeometry>& out) {
     if (!device) return GFXERR_INVALIDCALL;
-    std::unique_ptr<MeshGeometry> probe;
-    Result r = MeshGeometry::create(faceCount, vertexCount, probe);
+    Result r = checkCounts(faceCount, vertexCount);
     if (failed(r)) return r;
-    if (uint64_t{faceCount} * 6 > std::numeric_limits<uint32_t>::max()) return GFXERR_INVALIDCALL;
     std::unique_ptr<DeviceMesh> mesh(new DeviceMesh(device, faceCount, vertexCount));
     r = device->createVertexBuffer(vertexCount * uint32_t{sizeof(MeshVertex)}, GFXUSAGE_WRITEONLY, kMeshVertexFormat,
                                    GFXPOOL_MANAGED, &mesh->vertexBuffer);
@@ -48,24 +46,12 @@ Result DeviceMesh::create(GfxDevice* device, uint32_t faceCount, uint32_t vertex
 }
 
 Result DeviceMesh::createFromArrays(GfxDevice* device, const MeshArrays& arrays, std::unique_ptr<MeshGeometry>& out) {
-    std::unique_ptr<MeshGeometry> cpu;
-    Result r = MeshGeometry::createFromArrays(arrays, cpu);
+    Result r = checkArrays(arrays);
     if (failed(r)) return r;
     std::unique_ptr<MeshGeometry> made;
-    r = create(device, cpu->getNumFaces(), cpu->getNumVertices(), made);
+    r = create(device, arrays.faceCount(), static_cast<uint32_t>(arrays.vertices.size()), made);
     if (failed(r)) return r;
-    MeshVertex* v;
-    uint16_t* i;
-    uint32_t* a;
-    made->lockVertexBuffer(0, &v);
-    std::memcpy(v, cpu->vertexData().data(), cpu->vertexData().size_bytes());
-    made->unlockVertexBuffer();
-    made->lockIndexBuffer(0, &i);
-    std::memcpy(i, cpu->indexData().data(), cpu->indexData().size_bytes());
-    made->unlockIndexBuffer();
-    made->lockAttributeBuffer(0, &a);
-    std::memcpy(a, cpu->attributeData().data(), cpu->attributeData().size_bytes());
-    made->unlockAttributeBuffer();
+    static_cast<DeviceMesh*>(made.get())->assignArrays(arrays);
     out = std::move(made);
     return RC_OK;
 }

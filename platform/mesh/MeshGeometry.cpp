@@ -15,27 +15,43 @@ Vec3 position(const MeshVertex& v) { return {v.x, v.y, v.z}; }
 MeshGeometry::MeshGeometry(uint32_t faceCount, uint32_t vertexCount)
     : vertices(vertexCount), indices(size_t{faceCount} * 3), attributes(faceCount) {}
 
-Result MeshGeometry::create(uint32_t faceCount, uint32_t vertexCount, std::unique_ptr<MeshGeometry>& out) {
+Result MeshGeometry::checkCounts(uint32_t faceCount, uint32_t vertexCount) {
     if (faceCount == 0 || vertexCount == 0 || vertexCount > kMaxMeshVertices) return GFXERR_INVALIDCALL;
     // Three 16-bit indices per face must stay addressable as one array.
-    if (faceCount > std::numeric_limits<uint32_t>::max() / 3) return GFXERR_INVALIDCALL;
+    if (faceCount > std::numeric_limits<uint32_t>::max() / 6) return GFXERR_INVALIDCALL;
+    return RC_OK;
+}
+
+Result MeshGeometry::checkArrays(const MeshArrays& arrays) {
+    if (arrays.indices.size() % 3 != 0 || arrays.indices.size() / 3 > std::numeric_limits<uint32_t>::max())
+        return GFXERR_INVALIDCALL;
+    uint32_t faces = arrays.faceCount();
+    if (!arrays.attributes.empty() && arrays.attributes.size() != faces) return GFXERR_INVALIDCALL;
+    if (arrays.vertices.size() > kMaxMeshVertices) return GFXERR_INVALIDCALL;
+    for (uint16_t index : arrays.indices)
+        if (index >= arrays.vertices.size()) return GFXERR_INVALIDCALL;
+    return checkCounts(faces, static_cast<uint32_t>(arrays.vertices.size()));
+}
+
+void MeshGeometry::assignArrays(const MeshArrays& arrays) {
+    vertices = arrays.vertices;
+    indices = arrays.indices;
+    if (!arrays.attributes.empty()) attributes = arrays.attributes;
+}
+
+Result MeshGeometry::create(uint32_t faceCount, uint32_t vertexCount, std::unique_ptr<MeshGeometry>& out) {
+    Result r = checkCounts(faceCount, vertexCount);
+    if (failed(r)) return r;
     out.reset(new MeshGeometry(faceCount, vertexCount));
     return RC_OK;
 }
 
 Result MeshGeometry::createFromArrays(const MeshArrays& arrays, std::unique_ptr<MeshGeometry>& out) {
-    if (arrays.indices.size() % 3 != 0) return GFXERR_INVALIDCALL;
-    uint32_t faces = arrays.faceCount();
-    if (!arrays.attributes.empty() && arrays.attributes.size() != faces) return GFXERR_INVALIDCALL;
-    for (uint16_t index : arrays.indices) {
-        if (index >= arrays.vertices.size()) return GFXERR_INVALIDCALL;
-    }
-    std::unique_ptr<MeshGeometry> made;
-    Result r = create(faces, static_cast<uint32_t>(arrays.vertices.size()), made);
+    Result r = checkArrays(arrays);
     if (failed(r)) return r;
-    made->vertices = arrays.vertices;
-    made->indices = arrays.indices;
-    if (!arrays.attributes.empty()) made->attributes = arrays.attributes;
+    uint32_t vertexCount = static_cast<uint32_t>(arrays.vertices.size());
+    std::unique_ptr<MeshGeometry> made(new MeshGeometry(arrays.faceCount(), vertexCount));
+    made->assignArrays(arrays);
     out = std::move(made);
     return RC_OK;
 }

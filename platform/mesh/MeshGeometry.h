@@ -88,6 +88,12 @@ public:
 
 protected:
     MeshGeometry(uint32_t faceCount, uint32_t vertexCount);
+    // GFXERR_INVALIDCALL for counts `create` refuses.
+    static Result checkCounts(uint32_t faceCount, uint32_t vertexCount);
+    // GFXERR_INVALIDCALL for arrays `createFromArrays` refuses.
+    static Result checkArrays(const MeshArrays& arrays);
+    // Copies arrays that passed checkArrays into a mesh of their size.
+    void assignArrays(const MeshArrays& arrays);
 
 private:
     struct LockState {
