@@ -13,6 +13,13 @@ inline constexpr InputSource kSourceFirstController = 6;
 inline constexpr int kInputSourceCount = 14;
 inline constexpr int kChannelCount = 8;
 
+// The controls of a calibration: what the race screens take as the aircraft's
+// flight inputs. Control 0 and 5-7 drive further mixer channels.
+inline constexpr int kControlThrottle = 1;
+inline constexpr int kControlRudder = 2;
+inline constexpr int kControlElevator = 3;
+inline constexpr int kControlAileron = 4;
+
 struct InputBinding {
     enum Kind : int32_t { Key = 0, Button = 1, ChannelHalf = 2, Hat = 3 };
     int32_t kind = Key;
