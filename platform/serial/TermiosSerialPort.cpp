@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -40,6 +41,11 @@ public:
 
     long read(uint8_t* buffer, size_t size) override {
         if (fd_ < 0) return -1;
+        // A hung-up terminal (an unplugged adapter) reads as empty: ask first.
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 0) < 0 && errno != EINTR) return -1;
+        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return -1;
+        if (!(p.revents & POLLIN)) return 0;
         for (;;) {
             ssize_t n = ::read(fd_, buffer, size);
             if (n >= 0) return static_cast<long>(n);
