@@ -7,6 +7,9 @@
 // parallel-port interface (theTransmitterPort), 6-13 the game controllers
 // 0-7 of theInputManager. A source without a device or without a reading
 // gives every channel 0, its calibrated centre.
+//
+// InputFrame.h has the same operations on the settings record.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -22,7 +25,7 @@ struct ControllerDevicePaths {
 // Opens COM1 (result ignored) and the parallel-port interface where they are
 // not made yet; returns the transmitter port's open result (0 when it was
 // already there).
-int32_t openControllerDevices(const ControllerDevicePaths& paths = {});
+int32_t openControllerDevices(const ControllerDevicePaths& paths);
 // Deletes the four serial controllers and the transmitter port.
 void closeControllerDevices();
 
@@ -36,7 +39,7 @@ void applySourceReadings(InputSource source, ChannelCalibration& calibration);
 // controller, every serial interface and the parallel-port interface.
 void pollInputDevices(uint32_t frameMs);
 
-using CalibrationSet = ChannelCalibration[kInputSourceCount];
+using CalibrationSet = std::array<ChannelCalibration, kInputSourceCount>;
 
 // For sources 1-13: the saved record := the live one (so it holds the
 // previous frame's outputs), the readings applied, and the jitter filter

@@ -6,10 +6,12 @@
 #include <deque>
 #include <vector>
 
+#include "engine/input/InputFrame.h"
 #include "engine/input/InputManager.h"
 #include "engine/input/InputSources.h"
 #include "engine/input/SerialController.h"
 #include "engine/input/TransmitterPort.h"
+#include "engine/system/GameSettings.h"
 #include "platform/input/ScriptedInputBackend.h"
 #include "platform/parport/ReplayTransmitterDevice.h"
 
@@ -258,6 +260,36 @@ TEST_F(InputSourcesTest, OpenAndCloseControllerDevices) {
     closeControllerDevices();
     EXPECT_EQ(serialControllers[0], nullptr);
     EXPECT_EQ(theTransmitterPort, nullptr);
+}
+
+TEST_F(InputSourcesTest, SettingsRecordDevicesCalibrationsAndBindings) {
+    GameSettings keep = theGameSettings;
+    theGameSettings = GameSettings();
+    theGameSettings.serialDevices[0] = "/nonexistent/ttyUSB0";
+    theGameSettings.parallelDevice = "/nonexistent/parport0";
+    EXPECT_EQ(openControllerDevices(), 1);
+    ASSERT_NE(serialControllers[0], nullptr);
+    EXPECT_EQ(serialControllers[0]->port(), 0);
+    // The default calibrations of the transmitters would read a raw 0 as
+    // full deflection; without readings they give the centre.
+    for (InputSource s : {1, 5}) {
+        for (int c = 0; c < kChannelCount; ++c) theGameSettings.calibrations[s].values[c] = 300;
+    }
+    scriptKey(*script, 22, true);
+    updateInputFrame(20);
+    for (InputSource s : {1, 5}) {
+        for (int c = 0; c < kChannelCount; ++c) EXPECT_EQ(theGameSettings.calibrations[s].channelValue(c), 0);
+        EXPECT_EQ(theGameSettings.savedCalibrations[s].channelValue(0), 300);
+    }
+    const InputBinding& throttleUp = theGameSettings.bindings[kActionThrottleUp];
+    EXPECT_TRUE(isBindingDown(throttleUp));
+    EXPECT_TRUE(wasBindingPressed(throttleUp));
+    EXPECT_EQ(bindingValue(throttleUp), 0);
+    InputBinding half{InputBinding::ChannelHalf, code(kSourceFirstController, 1, true)};
+    theGameSettings.calibrations[kSourceFirstController].values[1] = 800;
+    EXPECT_TRUE(isBindingDown(half));
+    EXPECT_EQ(bindingValue(half), 800);
+    theGameSettings = keep;
 }
 
 }  // namespace
