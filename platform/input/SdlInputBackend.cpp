@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/input/ScanCodes.h"
+#include "platform/window/WindowSdl.h"
 
 namespace {
 
@@ -128,6 +129,8 @@ private:
     ControllerInfo info_;
 };
 
+void takeWindowEvent(const SDL_Event& event, void*) { sdlInputHandleEvent(event); }
+
 class SdlInputBackend final : public InputBackend {
 public:
     ~SdlInputBackend() override { stop(); }
@@ -135,10 +138,12 @@ public:
         if (started_) return RC_OK;
         if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS) != 0) return INPERR_NOTINITIALIZED;
         started_ = true;
+        addSdlEventListener(takeWindowEvent, this);
         return RC_OK;
     }
     void stop() override {
         if (!started_) return;
+        removeSdlEventListener(takeWindowEvent, this);
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_EVENTS);
         started_ = false;
     }

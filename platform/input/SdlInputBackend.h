@@ -1,8 +1,9 @@
 #pragma once
 // The input back end on SDL2. It starts SDL's joystick and event subsystems
 // itself (SDL counts the starts); the window layer owns the window and pumps
-// the events, which keeps SDL's keyboard state current, and hands the mouse
-// buttons and focus changes over through the functions below.
+// the events, which keeps SDL's keyboard state current. While started, the
+// back end listens to the events the window takes (mouse buttons and focus
+// changes); the functions below are the same for other callers.
 #include <memory>
 
 #include "platform/input/InputBackend.h"
