@@ -1,0 +1,5 @@
+#include "engine/ui/ContentNames.h"
+
+std::vector<std::string> aircraftNames;
+std::vector<std::string> landscapeNames;
+std::vector<std::string> languageNames;
