@@ -2,8 +2,6 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <ifaddrs.h>
-#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -15,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+
+#include "platform/net/LocalAddress.h"
 
 namespace net {
 namespace {
@@ -133,19 +133,7 @@ std::vector<Endpoint> resolveEndpoints(std::string_view host, uint16_t port) {
     return endpoints;
 }
 
-std::string localAddress() {
-    std::string dotted = ipText(kLoopbackIp);
-    ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0) return dotted;
-    for (ifaddrs* it = list; it; it = it->ifa_next) {
-        if (!it->ifa_addr || it->ifa_addr->sa_family != AF_INET) continue;
-        if (!(it->ifa_flags & IFF_UP) || (it->ifa_flags & IFF_LOOPBACK)) continue;
-        dotted = ipText(ntohl(reinterpret_cast<const sockaddr_in*>(it->ifa_addr)->sin_addr.s_addr));
-        break;
-    }
-    ::freeifaddrs(list);
-    return dotted;
-}
+std::string localAddress() { return ipText(machineAddress()); }
 
 const std::string& lastErrorText() { return errorText; }
 
