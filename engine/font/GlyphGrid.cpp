@@ -77,7 +77,7 @@ void GlyphGrid::setSizeFactor(float factor) {
 float GlyphGrid::advanceOf(uint8_t code) const {
     const float s = scale;
     if (code == ' ') {
-        return fixedPitch ? characterGap + s * maxGlyphWidth : s * glyphs[' '].width + characterGap;
+        return fixedPitch ? characterGap + s * maxGlyphWidth : s * glyphs[static_cast<uint8_t>(' ')].width + characterGap;
     }
     const GlyphCell& g = glyphs[code];
     if (!hasGlyph(g)) return s * cellWidth;
