@@ -16,10 +16,10 @@
 #include "engine/system/Globals.h"
 #include "engine/system/LanguageTable.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputManagerInput.h"
 #include "engine/ui/MessageScreen.h"
 #include "engine/ui/ScreenElement.h"
 #include "engine/ui/ScreenHost.h"
-#include "engine/ui/ScreenInput.h"
 #include "platform/shell/ExternalProgram.h"
 
 namespace {
@@ -66,17 +66,17 @@ Result MenuScreen::load() {
         if (r != RC_OK) return r;
     }
     if (!backgroundElement)
-        backgroundElement = new ScreenElement(0, 0, 1, 1, theGraphicsDevice, backgroundTexture, screenInput());
+        backgroundElement = new ScreenElement(0, 0, 1, 1, theGraphicsDevice, backgroundTexture, programInput());
     if ((r = loadMissing(checkedTexture, ".\\checked.tga")) != RC_OK) return r;
     if ((r = loadMissing(uncheckedTexture, ".\\unchecked.tga")) != RC_OK) return r;
     if ((r = loadMissing(blackTexture, ".\\black.tga")) != RC_OK) return r;
     if ((r = loadMissing(sliderMarkerTexture, ".\\sliderMarker.tga")) != RC_OK) return r;
 
     if (!titleLabel) {
-        titleLabel = new Label(nullptr, 0.2f, 0.1f, 0.6f, 0.05f, theGraphicsDevice, screenInput());
+        titleLabel = new Label(nullptr, 0.2f, 0.1f, 0.6f, 0.05f, theGraphicsDevice, programInput());
         titleLabel->setTextColours(0xFF00FF00, 0xFF003300);
     }
-    if (!dimOverlay) dimOverlay = new ScreenElement(0, 0, 1, 1, theGraphicsDevice, blackTexture, screenInput());
+    if (!dimOverlay) dimOverlay = new ScreenElement(0, 0, 1, 1, theGraphicsDevice, blackTexture, programInput());
 
     if (::chdir(programFolder.c_str()) != 0) std::perror("chdir");
     frameMs = 0;
@@ -84,10 +84,10 @@ Result MenuScreen::load() {
 
     if (showRightButton && !rightButton)
         rightButton = new Button(languageTable[44], 0.52f, 0.85f, 0.16f, 0.06f, theGraphicsDevice, buttonTexture,
-                                 screenInput());
+                                 programInput());
     if (showLeftButton && !leftButton)
         leftButton = new Button(languageTable[43], 0.32f, 0.85f, 0.16f, 0.06f, theGraphicsDevice, buttonTexture,
-                                screenInput());
+                                programInput());
     return RC_OK;
 }
 

@@ -5,9 +5,9 @@
 #include "engine/sound/SoundBuffer.h"
 #include "engine/system/LanguageTable.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputManagerInput.h"
 #include "engine/ui/ScreenElement.h"
 #include "engine/ui/ScreenHost.h"
-#include "engine/ui/ScreenInput.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ void deleteAndNull(T*& p) {
 
 // The panel and the text label the two dialogs share.
 void makePanelAndLabel(ScreenElement*& panel, Label*& label, Texture* black, const std::string& text) {
-    label = new Label(text.c_str(), 0.2f, 0.2f, 0.6f, 0.5f, theGraphicsDevice, screenInput());
-    panel = new ScreenElement(0.0f, 0.18f, 1.0f, 0.64f, theGraphicsDevice, black, screenInput());
+    label = new Label(text.c_str(), 0.2f, 0.2f, 0.6f, 0.5f, theGraphicsDevice, programInput());
+    panel = new ScreenElement(0.0f, 0.18f, 1.0f, 0.64f, theGraphicsDevice, black, programInput());
 }
 
 }  // namespace
@@ -50,7 +50,7 @@ Result MessageScreen::load() {
     if (r != RC_OK) return r;
     if (titleLabel) titleLabel->setText("");
     okButton = new Button(languageTable[44], 0.4f, 0.65f, 0.2f, 0.075f, theGraphicsDevice, buttonTexture,
-                          screenInput());
+                          programInput());
     makePanelAndLabel(panel, textLabel, blackTexture, text_);
     return RC_OK;
 }
@@ -92,9 +92,9 @@ Result ConfirmScreen::load() {
     if (r != RC_OK) return r;
     if (titleLabel) titleLabel->setText("");
     yesButton = new Button(languageTable[18], 0.6f, 0.6f, 0.2f, 0.075f, theGraphicsDevice, buttonTexture,
-                           screenInput());
+                           programInput());
     noButton = new Button(languageTable[216], 0.2f, 0.6f, 0.2f, 0.075f, theGraphicsDevice, buttonTexture,
-                          screenInput());
+                          programInput());
     makePanelAndLabel(panel, textLabel, blackTexture, text_);
     return RC_OK;
 }

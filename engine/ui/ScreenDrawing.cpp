@@ -8,7 +8,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/ScreenElement.h"
-#include "engine/ui/ScreenInput.h"
 #include "platform/system/Paths.h"
 
 Screen::~Screen() {
