@@ -8,6 +8,7 @@
 
 #include "app/Shell.h"
 #include "app/ShellHost.h"
+#include "engine/input/SerialController.h"
 #include "engine/render/BitmapFonts.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/sound/SoundBuffer.h"
@@ -260,6 +261,7 @@ int runShell(int /*argc*/, char** /*argv*/) {
     }
 
     std::memset(scratchText, 0, 1024);
+    for (SerialController*& slot : serialControllers) slot = nullptr;
     // The start-up screen is a later step; until then a plain menu screen
     // over the start picture, ended with Escape or by closing the window.
     {

@@ -43,6 +43,10 @@ int32_t Screen::run() {
     if (done) return result;
 
     ScreenHost* host = theScreenHost;
+    if (!host) {
+        result = -1;
+        return result;
+    }
     Result presentResult = RC_OK;
     while (!quitRequested) {
         WindowMessage message;

@@ -166,6 +166,26 @@ TEST_F(ControllerCheck, NoQuestionOnFirstUseOrWithTheControllersPresent) {
     EXPECT_TRUE(asked.empty());
 }
 
+TEST_F(ControllerCheck, ControllerChoicesAreLimitedToTheSourcesThatExist) {
+    script->controllers.resize(2);
+    theInputManager->releaseControllers();
+    theInputManager->enumerateControllers();
+    struct Case {
+        int32_t source, one, two;
+        int32_t source_, one_, two_;
+    };
+    // Two controllers: sources 0 to 7 exist.
+    for (Case c : {Case{7, 7, 0, 7, 7, 0}, Case{8, 8, -1, 0, 7, 0}, Case{-1, 20, 3, 0, 7, 3}}) {
+        theGameSettings.controllerSource = c.source;
+        theGameSettings.twoPilotSettings.controller1 = c.one;
+        theGameSettings.twoPilotSettings.controller2 = c.two;
+        limitSettingsToHardware();
+        EXPECT_EQ(theGameSettings.controllerSource, c.source_) << c.source;
+        EXPECT_EQ(theGameSettings.twoPilotSettings.controller1, c.one_) << c.one;
+        EXPECT_EQ(theGameSettings.twoPilotSettings.controller2, c.two_) << c.two;
+    }
+}
+
 TEST(InstanceLockTest, ASecondLockOnTheSameFileIsRefusedUntilTheFirstGoes) {
     char pattern[] = "/tmp/sd-lock-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);

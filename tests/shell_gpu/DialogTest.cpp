@@ -16,6 +16,7 @@
 #include "engine/render/RenderContext.h"
 #include "engine/system/Globals.h"
 #include "engine/system/LanguageTable.h"
+#include "app/Shell.h"
 #include "engine/ui/MessageScreen.h"
 #include "platform/input/ScriptedInputBackend.h"
 #include "platform/window/Window.h"
@@ -208,6 +209,27 @@ TEST_F(Dialogs, MessageDrawsPanelAndTextOverTheBackground) {
         for (int x = kWidth / 5; x < kWidth * 4 / 5; ++x)
             if (brightness(x, y) > 300) ++light;
     EXPECT_GT(light, 100);
+}
+
+TEST_F(Dialogs, SettingsAreLoweredToWhatTheDeviceCanDo) {
+    GameSettings& s = theGameSettings;
+    s = GameSettings();
+    s.reflections = 4;
+    s.envMapping = 2;
+    s.wavyReflections = 1;
+    s.terrainDetail = 1;
+    limitSettingsToHardware();
+    // The OpenGL device has every format the limits ask about.
+    EXPECT_EQ(s.reflectionsMax, 4);
+    EXPECT_EQ(s.envMappingMax, 2);
+    EXPECT_EQ(s.reflections, 4);
+    gfxTestHooks().refuseD24S8 = true;
+    limitSettingsToHardware();
+    gfxTestHooks().refuseD24S8 = false;
+    EXPECT_EQ(s.reflectionsMax, 0);
+    EXPECT_EQ(s.reflections, 0);
+    EXPECT_EQ(s.envMapping, 2);
+    s = GameSettings();
 }
 
 }  // namespace
