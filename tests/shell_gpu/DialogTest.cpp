@@ -211,6 +211,25 @@ TEST_F(Dialogs, MessageDrawsPanelAndTextOverTheBackground) {
     EXPECT_GT(light, 100);
 }
 
+TEST_F(Dialogs, MouseMovesAreScaledToTheBackBufferInAWindow) {
+    theGameSettings.windowed = 1;
+    mouseScaleX = 2.0f;
+    mouseScaleY = 0.75f;
+    WindowMessage m;
+    m.kind = WindowMessageKind::MouseMove;
+    m.a = 101;
+    m.b = 99;
+    mainWindowProc(m);
+    EXPECT_EQ(theInputManager->mouseX(), 202);
+    EXPECT_EQ(theInputManager->mouseY(), 74);
+    theGameSettings.windowed = 0;
+    mainWindowProc(m);
+    EXPECT_EQ(theInputManager->mouseX(), 101);
+    EXPECT_EQ(theInputManager->mouseY(), 99);
+    theGameSettings.windowed = 1;
+    mouseScaleX = mouseScaleY = 1.0f;
+}
+
 TEST_F(Dialogs, SettingsAreLoweredToWhatTheDeviceCanDo) {
     GameSettings& s = theGameSettings;
     s = GameSettings();
