@@ -1,8 +1,8 @@
-// A screen of every element with the generated fonts, played through a
-// scripted tour of mouse moves, clicks and typing (fixed 16 ms frames, so
-// every run is the same):
-//   uidemo [--frames N] [--screenshot file.tga] [--program-folder dir]
-// Without --frames the tour repeats until the window is closed.
+// A screen of every element with the generated fonts, driven by the mouse
+// and keyboard (Escape ends it), or with --tour by a scripted tour of mouse
+// moves, clicks and typing in fixed 16 ms frames, so every run is the same:
+//   uidemo [--tour] [--frames N] [--screenshot file.tga] [--program-folder dir]
+// Without --frames it runs until the window is closed.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,15 +15,18 @@
 #include "engine/render/BitmapFonts.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Texture.h"
+#include "engine/input/InputManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CellGrid.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/DialGauge.h"
+#include "engine/ui/InputManagerInput.h"
 #include "engine/ui/RadioGroup.h"
 #include "engine/ui/ScreenElement.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextBox.h"
 #include "platform/image/Image.h"
+#include "platform/shell/MessageSource.h"
 #include "platform/window/Window.h"
 #include "tools/fontgen/BitmapFontGen.h"
 
@@ -145,14 +148,16 @@ bool writeScreenshot(const std::string& path, const std::vector<uint32_t>& pixel
 
 int main(int argc, char** argv) {
     int frames = -1;
+    bool scripted = false;
     std::string screenshot;
     std::string programFolder = SD_DIST_DIR;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
+        if (!std::strcmp(argv[i], "--tour")) scripted = true;
+        else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) screenshot = argv[++i];
         else if (!std::strcmp(argv[i], "--program-folder") && i + 1 < argc) programFolder = argv[++i];
         else {
-            std::fprintf(stderr, "usage: uidemo [--frames N] [--screenshot file.tga] [--program-folder dir]\n");
+            std::fprintf(stderr, "usage: uidemo [--tour] [--frames N] [--screenshot file.tga] [--program-folder dir]\n");
             return 2;
         }
     }
@@ -187,32 +192,41 @@ int main(int argc, char** argv) {
     auto face = makeTexture(device, 64, 64, faceShade);
     auto needle = makeTexture(device, 64, 64, needleShade);
 
-    Tour tour;
+    MessageSource messages(*window);
+    InputManager manager;
+    if (!scripted && (failed(manager.createInputSystem()) || failed(manager.createKeyboard()) ||
+                      failed(manager.createMouse(true, false)))) {
+        std::fprintf(stderr, "uidemo: no keyboard or mouse; try --tour\n");
+        return 1;
+    }
+    InputManagerInput live(manager);
+    Tour script;
+    ElementInput* input = scripted ? static_cast<ElementInput*>(&script) : &live;
     GraphicsDevice* g = gd.get();
-    Label title("Screen elements", 0.04f, 0.02f, 0.6f, 0.08f, g, &tour);
+    Label title("Screen elements", 0.04f, 0.02f, 0.6f, 0.08f, g, input);
     title.setTextAlignment(1, 0);
     title.setTextScale(2.0f);
     title.setTextColours(0xFFFFFFFF, 0xFF000000);
-    TypewriterLabel intro("Every element, drawn with the generated fonts.", 0.04f, 0.1f, 0.9f, 0.06f, g, &tour);
+    TypewriterLabel intro("Every element, drawn with the generated fonts.", 0.04f, 0.1f, 0.9f, 0.06f, g, input);
     intro.setTextAlignment(1, 0);
     intro.setTiming(300, 40);
 
-    Button ok("OK", 0.04f, 0.3f, 0.12f, 0.06f, g, buttonTex.get(), &tour);
-    Button back("Back", 0.18f, 0.3f, 0.12f, 0.06f, g, buttonTex.get(), &tour);
-    CheckBox music("Music", 0.04f, 0.45f, 0.03f, 0.04f, g, boxOff.get(), boxOn.get(), &tour);
+    Button ok("OK", 0.04f, 0.3f, 0.12f, 0.06f, g, buttonTex.get(), input);
+    Button back("Back", 0.18f, 0.3f, 0.12f, 0.06f, g, buttonTex.get(), input);
+    CheckBox music("Music", 0.04f, 0.45f, 0.03f, 0.04f, g, boxOff.get(), boxOn.get(), input);
     std::vector<std::unique_ptr<CheckBox>> members;
     RadioGroup detail;
     const char* levels[] = {"Low", "Medium", "High"};
     for (int i = 0; i < 3; ++i) {
         members.push_back(std::make_unique<CheckBox>(levels[i], 0.04f, 0.55f + 0.07f * i, 0.03f, 0.04f, g,
-                                                     boxOff.get(), boxOn.get(), &tour));
+                                                     boxOff.get(), boxOn.get(), input));
         detail.add(members.back().get());
     }
     detail.select(1);
 
-    TextBox name(0.4f, 0.2f, 0.35f, 0.05f, g, &tour);
+    TextBox name(0.4f, 0.2f, 0.35f, 0.05f, g, input);
     name.groups.space = true;
-    Label nameCaption("Pilot:", 0.4f, 0.15f, 0.2f, 0.05f, g, &tour);
+    Label nameCaption("Pilot:", 0.4f, 0.15f, 0.2f, 0.05f, g, input);
     nameCaption.setTextAlignment(1, 0);
 
     CellGrid table(3, 3, g);
@@ -221,37 +235,47 @@ int main(int argc, char** argv) {
     table.setCellGaps(0.01f, 0.005f);
     table.setColumnWidth(0.16f, 1);
     table.layout();
-    table.setInput(&tour);
+    table.setInput(input);
     const char* cells[3][3] = {{"1st", "Skimmer", "01:23"}, {"2nd", "Glider", "01:31"}, {"3rd", "Dart", "01:40"}};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) table.cell(r, c)->setText(cells[r][c]);
 
-    ImageSlider volume(0.45f, 0.85f, 0.45f, 0.04f, g, &tour, marker.get(), track.get());
+    ImageSlider volume(0.45f, 0.85f, 0.45f, 0.04f, g, input, marker.get(), track.get());
     volume.setRange(0, 100);
     volume.setValue(20);
-    ImageSlider pitch(0.94f, 0.2f, 0.04f, 0.6f, g, &tour, marker.get(), column.get());
+    ImageSlider pitch(0.94f, 0.2f, 0.04f, 0.6f, g, input, marker.get(), column.get());
     DialGauge speed(0.62f, 0.5f, 0.2f, 0.2667f, g, face.get(), needle.get());
     speed.setAngleRange(-135, 135);
     speed.setValueRange(0, 240);
-    Label speedText("0", 0.62f, 0.77f, 0.2f, 0.05f, g, &tour);
+    Label speedText("0", 0.62f, 0.77f, 0.2f, 0.05f, g, input);
     speedText.setTextColours(0xFFFFFF80, 0xFF000000);
 
-    Label time("00:00", 0.4f, 0.5f, 0.2f, 0.08f, g, &tour);
+    Label time("00:00", 0.4f, 0.5f, 0.2f, 0.08f, g, input);
     time.setFont(kFontSlotTime);
     time.setTextAlignment(1, 0);
     time.setTextColours(0xFFFFFF00, 0xFF000000);
-    Label place("1st", 0.4f, 0.6f, 0.1f, 0.08f, g, &tour);
+    Label place("1st", 0.4f, 0.6f, 0.1f, 0.08f, g, input);
     place.setFont(kFontSlotPosition);
     place.setTextAlignment(1, 0);
 
     std::vector<uint32_t> lastFrame;
     const int tourLength = 360;
     for (int frame = 0; frames < 0 || frame < frames; ++frame) {
-        WindowEvent event;
+        WindowMessage message;
         bool quit = false;
-        while (window->pollEvent(event)) quit = quit || event.kind == WindowEvent::Quit || event.kind == WindowEvent::Close;
+        for (int wait = scripted ? 0 : kFrameMs; messages.take(message, wait); wait = 0) {
+            const WindowMessageKind k = message.kind;
+            quit = quit || k == WindowMessageKind::Close || k == WindowMessageKind::Quit || k == WindowMessageKind::Destroy;
+            if (k == WindowMessageKind::MouseMove) manager.setMousePosition(message.a, message.b);
+        }
+        if (scripted) {
+            script.setFrame(frame % tourLength);
+        } else {
+            manager.pollKeyboard(kFrameMs);
+            manager.pollMouse(kFrameMs);
+            quit = quit || manager.wasKeyPressed(1);  // Escape
+        }
         if (quit) break;
-        tour.setFrame(frame % tourLength);
 
         intro.update(kFrameMs);
         music.update(kFrameMs);
