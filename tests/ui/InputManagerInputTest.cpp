@@ -43,4 +43,14 @@ TEST(InputManagerInput, ElementsReadTheInputManager) {
     manager.pollMouse(16);
     EXPECT_FALSE(input.wasMouseButtonPressed(0));
     EXPECT_TRUE(input.wasMouseButtonReleased(0));
+
+    // The program-wide view follows theInputManager, and is harmless without one.
+    InputManager* saved = theInputManager;
+    theInputManager = nullptr;
+    EXPECT_EQ(programInput()->mouseX(), 0);
+    EXPECT_FALSE(programInput()->wasMouseButtonReleased(0));
+    theInputManager = &manager;
+    EXPECT_EQ(programInput()->mouseX(), 120);
+    EXPECT_TRUE(programInput()->wasMouseButtonReleased(0));
+    theInputManager = saved;
 }
