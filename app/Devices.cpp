@@ -14,10 +14,12 @@
 #include "engine/system/LanguageTable.h"
 #include "platform/shell/MessageBox.h"
 #include "platform/shell/WindowFrame.h"
-#include "platform/window/CursorIcon.h"
 #include "platform/window/Window.h"
 
 namespace {
+
+// The sizing-frame bit of `windowedStyle`.
+constexpr uint32_t kSizingFrameStyle = 0x00040000u;
 
 MessageBoxAnswer ask(const char* text, MessageBoxIcon icon, MessageBoxButtons buttons = MessageBoxButtons::Ok) {
     MessageBoxRequest request;
@@ -39,7 +41,7 @@ void placeWindowedFallback() {
     if (!Window::screenSize(&sw, &sh)) return;
     GameSettings::WindowRect r = windowRectForScreen(GameSettings::WindowRect{-1, -1, 0, 0}, sw, sh);
     setBorderless(*mainWindow, false);
-    setResizable(*mainWindow, resizeAllowed != 0);
+    setResizable(*mainWindow, resizeAllowed && (windowedStyle & kSizingFrameStyle));
     mainWindow->setPosition(r.x, r.y);
     setOuterSize(*mainWindow, r.width, r.height);
     mainWindow->show();
@@ -81,7 +83,7 @@ Result createGraphicsDevice(bool reportErrors) {
         return r;
     }
     if (cursorVisible && !s.windowed) {
-        theGraphicsDevice->setCursorFromIcon(arrowCursorIcon());
+        theGraphicsDevice->setCursorFromIcon(gameCursorIcon());
         theGraphicsDevice->getD3DDevice()->showCursor(true);
     }
     return RC_OK;

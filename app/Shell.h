@@ -34,7 +34,15 @@ void updateClientArea();
 // that reads (the settings then name it); false when none reads.
 bool loadLanguageWithFallback();
 
+// The pointer of the game (pics/cursor.tga, else the plain arrow) as the
+// device cursor of full-screen modes.
+const struct CursorIcon& gameCursorIcon();
+
 Result setupDevices();
+// Steps 7 to 10 of setupDevices: the graphics device of the settings for the
+// main window (full screen falls back to windowed when the mode is gone),
+// failures reported when asked.
+Result createGraphicsDevice(bool reportErrors);
 void releaseDevices();
 void limitSettingsToHardware();
 // True when the user chose to quit.

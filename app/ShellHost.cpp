@@ -8,7 +8,6 @@
 #include "engine/system/Globals.h"
 #include "engine/system/LanguageTable.h"
 #include "platform/shell/MessageBox.h"
-#include "platform/window/CursorIcon.h"
 
 bool ShellHost::takeMessage(WindowMessage& message, int waitMs) { return messages_.take(message, waitMs); }
 
@@ -35,7 +34,7 @@ Result ShellHost::recreateDevice() {
         } else {
             r = theGraphicsDevice->createDevice(true, s.displayModeIndex, s.graphicsCard, s.immediateMode != 0);
             if (r == RC_OK && cursorVisible) {
-                theGraphicsDevice->setCursorFromIcon(arrowCursorIcon());
+                theGraphicsDevice->setCursorFromIcon(gameCursorIcon());
                 theGraphicsDevice->getD3DDevice()->showCursor(true);
             }
         }

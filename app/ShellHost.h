@@ -21,8 +21,3 @@ public:
 private:
     MessageSource messages_;
 };
-
-// The graphics device of the settings for the main window (full screen
-// falls back to windowed when the mode is gone); errors are reported when
-// asked. Used by start-up.
-Result createGraphicsDevice(bool reportErrors);

@@ -29,6 +29,7 @@
 #include "platform/shell/WindowFrame.h"
 #include "platform/store/SettingsFile.h"
 #include "platform/system/Paths.h"
+#include "platform/window/CursorIcon.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -51,6 +52,7 @@ void defaultStartupReport(const char* text) {
 }
 
 StartupReport startupReport = &defaultStartupReport;
+CursorIcon cursorIcon = arrowCursorIcon();
 
 void backToProgramFolder() {
     if (::chdir(programFolder.c_str()) != 0) std::perror("chdir");
@@ -109,8 +111,19 @@ void setWindowImages() {
     std::string folder = programFolder + "/pics/";
     Image icon, cursor;
     if (loadImageFile(folder + "icon.png", icon) == RC_OK) setWindowIcon(*mainWindow, icon);
-    if (loadImageFile(folder + "cursor.tga", cursor) != RC_OK) cursor = Image();
+    if (loadImageFile(folder + "cursor.tga", cursor) != RC_OK || cursor.width > 256 || cursor.height > 256)
+        cursor = Image();
     setWindowCursor(cursor, 0, 0);
+    if (!cursor.empty()) {
+        CursorIcon icon;
+        icon.width = cursor.width;
+        icon.height = cursor.height;
+        for (uint32_t p : cursor.pixels) {
+            icon.mask.push_back(alphaOf(p) < 128 ? 1 : 0);
+            icon.colour.push_back(p & 0xFFFFFFu);
+        }
+        cursorIcon = std::move(icon);
+    }
 }
 
 std::unique_ptr<Window> createMainWindow() {
@@ -142,6 +155,8 @@ std::unique_ptr<Window> createMainWindow() {
 }
 
 }  // namespace
+
+const CursorIcon& gameCursorIcon() { return cursorIcon; }
 
 void setStartupReport(StartupReport report) { startupReport = report ? report : &defaultStartupReport; }
 
