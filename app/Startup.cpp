@@ -115,14 +115,14 @@ void setWindowImages() {
         cursor = Image();
     setWindowCursor(cursor, 0, 0);
     if (!cursor.empty()) {
-        CursorIcon icon;
-        icon.width = cursor.width;
-        icon.height = cursor.height;
+        CursorIcon pointer;
+        pointer.width = cursor.width;
+        pointer.height = cursor.height;
         for (uint32_t p : cursor.pixels) {
-            icon.mask.push_back(alphaOf(p) < 128 ? 1 : 0);
-            icon.colour.push_back(p & 0xFFFFFFu);
+            pointer.mask.push_back(alphaOf(p) < 128 ? 1 : 0);
+            pointer.colour.push_back(p & 0xFFFFFFu);
         }
-        cursorIcon = std::move(icon);
+        cursorIcon = std::move(pointer);
     }
 }
 
