@@ -1,7 +1,9 @@
 // A window with a lit, fogged, textured scene, a translucent panel turning in
 // it and a pre-transformed overlay with text: the graphics device at work.
+// Along the bottom, the sample images of the program folder over a
+// checkerboard; it fails when one of them does not load.
 //
-//   gfxdemo [--frames N] [--screenshot file.png] [--hidden]
+//   gfxdemo [--frames N] [--screenshot file.png] [--hidden] [--program-folder dir]
 //
 // Without --frames it runs until the window is closed.
 #include <cmath>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +22,27 @@
 #include "platform/image/Image.h"
 #include "platform/math/Maths.h"
 #include "platform/mesh/MeshTypes.h"
+#include "platform/system/Paths.h"
 #include "platform/window/Window.h"
 #include "tools/kwimage/KwImageWriter.h"
 
 namespace {
 
 constexpr uint32_t kSky = 0xFF8CB4DC;
+
+// The JPEG takes its alpha from its "_a" companion, which only the direct
+// loader reads; the others come through the render context's texture cache.
+struct Sample {
+    const char* name;
+    bool cached;
+    uint32_t colour;  // the .kwi has no alpha of its own: the vertices give it some
+};
+constexpr Sample kSamples[] = {
+    {"pics/samples/checker.kwi", true, 0xB0FFFFFF},
+    {"pics/samples/badge.kwj", true, 0xFFFFFFFF},
+    {"pics/samples/glow.kwj", true, 0xFFFFFFFF},
+    {"pics/samples/grass.jpg", false, 0xFFFFFFFF},
+};
 
 std::unique_ptr<Texture> makeTexture(GfxDevice* device, int size, uint32_t (*texel)(int, int, int)) {
     Image image(size, size);
@@ -33,6 +51,11 @@ std::unique_ptr<Texture> makeTexture(GfxDevice* device, int size, uint32_t (*tex
     Texture* texture = nullptr;
     if (failed(createTextureFromImage(device, image, GFXFMT_A8R8G8B8, 0, &texture))) return nullptr;
     return std::unique_ptr<Texture>(texture);
+}
+
+uint32_t greyChecks(int x, int y, int size) {
+    bool light = (x < size / 2) == (y < size / 2);
+    return light ? 0xFFC8C8C8u : 0xFF686868u;
 }
 
 uint32_t grass(int x, int y, int) {
@@ -74,6 +97,13 @@ std::vector<MeshVertex> boxVertices(float s) {
     return v;
 }
 
+void drawScreenQuad(GfxDevice* device, float x, float y, float w, float h, uint32_t colour, float u, float v) {
+    ScreenVertex q[4] = {makeScreenVertex(x, y, 0, 1, colour, 0, 0), makeScreenVertex(x + w, y, 0, 1, colour, u, 0),
+                         makeScreenVertex(x, y + h, 0, 1, colour, 0, v),
+                         makeScreenVertex(x + w, y + h, 0, 1, colour, u, v)};
+    device->drawPrimitiveUP(GFXPT_TRIANGLESTRIP, 2, q, sizeof(ScreenVertex));
+}
+
 void draw(GfxDevice* device, const std::vector<MeshVertex>& v) {
     device->setVertexShader(kMeshVertexFormat);
     device->drawPrimitiveUP(GFXPT_TRIANGLELIST, uint32_t(v.size() / 3), v.data(), sizeof(MeshVertex));
@@ -97,12 +127,15 @@ int main(int argc, char** argv) {
     int frames = -1;
     std::string screenshot;
     bool hidden = false;
+    std::string programFolder = SD_DIST_DIR;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) screenshot = argv[++i];
         else if (!std::strcmp(argv[i], "--hidden")) hidden = true;
+        else if (!std::strcmp(argv[i], "--program-folder") && i + 1 < argc) programFolder = argv[++i];
         else {
-            std::fprintf(stderr, "usage: gfxdemo [--frames N] [--screenshot file.png] [--hidden]\n");
+            std::fprintf(stderr,
+                         "usage: gfxdemo [--frames N] [--screenshot file.png] [--hidden] [--program-folder dir]\n");
             return 2;
         }
     }
@@ -127,9 +160,29 @@ int main(int argc, char** argv) {
     auto grassTexture = makeTexture(device, 64, grass);
     auto crateTexture = makeTexture(device, 64, crate);
     auto glassTexture = makeTexture(device, 64, glass);
-    if (!grassTexture || !crateTexture || !glassTexture) {
+    auto checksTexture = makeTexture(device, 64, greyChecks);
+    if (!grassTexture || !crateTexture || !glassTexture || !checksTexture) {
         std::fprintf(stderr, "gfxdemo: textures could not be made\n");
         return 1;
+    }
+    std::vector<GfxTexture*> sampleTextures;
+    std::vector<std::unique_ptr<Texture>> loadedSamples;
+    for (const Sample& sample : kSamples) {
+        std::optional<std::string> path = paths::resolveInside(sample.name, programFolder);
+        GfxTexture* texture = nullptr;
+        Texture* loaded = nullptr;
+        if (path && sample.cached) {
+            texture = context->getTexture(path->c_str());
+        } else if (path && succeeded(loadTextureFile(device, path->c_str(), defaultTextureFormat(device), 0, true,
+                                                     0, &loaded))) {
+            loadedSamples.emplace_back(loaded);
+            texture = loaded->getD3DTexture();
+        }
+        if (!texture) {
+            std::fprintf(stderr, "gfxdemo: cannot load %s from %s\n", sample.name, programFolder.c_str());
+            return 1;
+        }
+        sampleTextures.push_back(texture);
     }
 
     std::vector<MeshVertex> ground;
@@ -196,6 +249,18 @@ int main(int argc, char** argv) {
             makeScreenVertex(10, 10, 0, 1, 0xA0102030, 0, 0), makeScreenVertex(330, 10, 0, 1, 0xA0102030, 1, 0),
             makeScreenVertex(10, 50, 0, 1, 0xA0405060, 0, 1), makeScreenVertex(330, 50, 0, 1, 0xA0405060, 1, 1)};
         device->drawPrimitiveUP(GFXPT_TRIANGLESTRIP, 2, bar, sizeof(ScreenVertex));
+        context->setTexture(0, checksTexture->getD3DTexture());
+        drawScreenQuad(device, 20, 430, 760, 160, 0xFFFFFFFF, 19, 4);
+        // Clamped, so the filter does not bring an opaque bottom edge in at the top.
+        device->setTextureStageState(0, GFXTSS_ADDRESSU, GFXTADDRESS_CLAMP);
+        device->setTextureStageState(0, GFXTSS_ADDRESSV, GFXTADDRESS_CLAMP);
+        for (size_t i = 0; i < sampleTextures.size(); ++i) {
+            context->setTexture(0, sampleTextures[i]);
+            drawScreenQuad(device, 40 + 190 * float(i), 440, 140, 140, kSamples[i].colour, 1, 1);
+        }
+        device->setTextureStageState(0, GFXTSS_ADDRESSU, GFXTADDRESS_WRAP);
+        device->setTextureStageState(0, GFXTSS_ADDRESSV, GFXTADDRESS_WRAP);
+        context->setTexture(0, nullptr);
         context->disableAlphaBlend();
         graphics->drawText("Skimmerdash graphics device", 20, 20, 0xFFFFFFFF);
         device->setRenderState(GFXRS_ZENABLE, 1);
@@ -209,5 +274,7 @@ int main(int argc, char** argv) {
         }
     }
     context->setTexture(0, nullptr);
+    for (size_t i = 0; i < sampleTextures.size(); ++i)
+        if (kSamples[i].cached) context->releaseTexture(sampleTextures[i]);
     return 0;
 }
