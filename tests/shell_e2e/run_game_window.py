@@ -2,7 +2,8 @@
 """The game program under a virtual X server: it opens its window titled with
 language text 0, a second copy with the same settings ends at once, a window
 made smaller than 480 x 360 grows back, closing the window ends the game and
-saves the settings, and a program folder without aircraft ends with exit 1.
+saves the settings, the next start uses the saved size and ends on Escape, and
+a program folder without aircraft ends with exit 1.
 
 Usage: run_game_window.py <program folder> <language file>
 Exits 77 (skipped) when Xvfb or xdotool is missing or the server cannot start.
@@ -74,6 +75,10 @@ def start_xvfb():
 def xdotool(env, *args):
     r = subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True, timeout=10)
     return r.stdout.strip() if r.returncode == 0 else ""
+
+
+def xdotool_ok(env, *args):
+    return subprocess.run(["xdotool", *args], env=env, capture_output=True, timeout=10).returncode == 0
 
 
 def window_size(env, window):
@@ -162,7 +167,6 @@ def main():
         grown = wait_until(lambda: (lambda s: s and s[0] >= 480 and s[1] >= 360 and s)(window_size(env, window)), 15)
         if not grown:
             fail("window stayed at %s after a resize to 400 x 300" % (window_size(env, window),))
-        time.sleep(0.5)
         if game_proc.poll() is not None:
             fail("the game ended after the resize")
         print("window grew back to %dx%d" % grown)
@@ -187,6 +191,29 @@ def main():
         if width < 480:
             fail("saved window width %d" % width)
         print("closed with exit 0; settings saved with window width %d" % width)
+
+        # Started again: the saved rectangle is used, and a held Escape ends
+        # the first screen and the game.
+        game_proc = subprocess.Popen([game], env=env, stdout=log, stderr=subprocess.STDOUT)
+        window = wait_until(lambda: xdotool(env, "search", "--name", "^" + re.escape(title) + "$").split("\n")[0], 30)
+        if not window:
+            fail("no window on the second start")
+        if not wait_until(lambda: window_size(env, window) == (480, 360), 10):
+            fail("second start at %s, not the saved 480x360" % (window_size(env, window),))
+        if not wait_until(lambda: xdotool_ok(env, "windowfocus", window), 10):
+            fail("the window cannot take the focus")
+        # Held until the game has ended: the game reads the key state once a
+        # frame, so a tap shorter than a frame could pass unseen.
+        xdotool(env, "keydown", "Escape")
+        try:
+            code = game_proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            fail("Escape did not end the game")
+        finally:
+            xdotool(env, "keyup", "Escape")
+        if code != 0:
+            fail("exit status %d after Escape" % code)
+        print("second start at the saved size; Escape ended it with exit 0")
 
         # A program folder without aircraft: text 217 and exit 1.
         bare = os.path.join(work, "bare")
