@@ -13,6 +13,7 @@
 #include "engine/input/InputManager.h"
 #include "engine/system/GameSettings.h"
 #include "engine/system/LanguageTable.h"
+#include "engine/system/Globals.h"
 #include "engine/ui/MenuScreen.h"
 #include "engine/ui/MessageScreen.h"
 #include "platform/input/ScriptedInputBackend.h"
@@ -84,7 +85,7 @@ TEST(MessageBoxes, AHookedBoxIsStillWrittenToStderr) {
     setMessageBoxHook(nullptr);
 }
 
-class ControllerCheck : public ::testing::Test {
+class ScriptedInput : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(::chdir(SD_DIST_DIR), 0);
@@ -121,7 +122,7 @@ protected:
     bool attachOnRetry = false;
 };
 
-TEST_F(ControllerCheck, AbortEndsTheStart) {
+TEST_F(ScriptedInput, ControllerCheckAbortEndsTheStart) {
     answers = {MessageBoxAnswer::Abort};
     testing::internal::CaptureStderr();
     EXPECT_TRUE(checkControllers());
@@ -130,7 +131,7 @@ TEST_F(ControllerCheck, AbortEndsTheStart) {
     EXPECT_EQ(asked[0], languageTable.text(364));
 }
 
-TEST_F(ControllerCheck, RetryLooksAgainAndIgnoreRestoresTheDefaultKeys) {
+TEST_F(ScriptedInput, ControllerCheckRetryLooksAgainAndIgnoreRestoresTheDefaultKeys) {
     answers = {MessageBoxAnswer::Retry, MessageBoxAnswer::Ignore};
     testing::internal::CaptureStderr();
     EXPECT_FALSE(checkControllers());
@@ -144,7 +145,7 @@ TEST_F(ControllerCheck, RetryLooksAgainAndIgnoreRestoresTheDefaultKeys) {
     }
 }
 
-TEST_F(ControllerCheck, RetryFindsTheControllerOnceAttached) {
+TEST_F(ScriptedInput, ControllerCheckRetryFindsTheControllerOnceAttached) {
     attachOnRetry = true;
     answers = {MessageBoxAnswer::Retry};
     testing::internal::CaptureStderr();
@@ -154,7 +155,7 @@ TEST_F(ControllerCheck, RetryFindsTheControllerOnceAttached) {
     EXPECT_EQ(theGameSettings.bindings[2].code, 7 | 1 << 8);
 }
 
-TEST_F(ControllerCheck, NoQuestionOnFirstUseOrWithTheControllersPresent) {
+TEST_F(ScriptedInput, ControllerCheckAsksNothingOnFirstUseOrWithTheControllersPresent) {
     theGameSettings.firstUse = 1;
     EXPECT_FALSE(checkControllers());
     theGameSettings.firstUse = 0;
@@ -166,7 +167,7 @@ TEST_F(ControllerCheck, NoQuestionOnFirstUseOrWithTheControllersPresent) {
     EXPECT_TRUE(asked.empty());
 }
 
-TEST_F(ControllerCheck, ControllerChoicesAreLimitedToTheSourcesThatExist) {
+TEST_F(ScriptedInput, ControllerChoicesAreLimitedToTheSourcesThatExist) {
     script->controllers.resize(2);
     theInputManager->releaseControllers();
     theInputManager->enumerateControllers();
@@ -184,6 +185,29 @@ TEST_F(ControllerCheck, ControllerChoicesAreLimitedToTheSourcesThatExist) {
         EXPECT_EQ(theGameSettings.twoPilotSettings.controller1, c.one_) << c.one;
         EXPECT_EQ(theGameSettings.twoPilotSettings.controller2, c.two_) << c.two;
     }
+}
+
+TEST_F(ScriptedInput, DebugSequenceTypedOnTheKeyboard) {
+    ASSERT_EQ(theInputManager->createKeyboard(), RC_OK);
+    // Each letter: a frame with the key down, then a frame with it up.
+    auto type = [&](const std::vector<int>& keys) {
+        for (int key : keys) {
+            scriptKey(*script, key, true);
+            theInputManager->pollKeyboard(20);
+            checkDebugKeys();
+            scriptKey(*script, key, false);
+            theInputManager->pollKeyboard(20);
+            checkDebugKeys();
+        }
+    };
+    debugKeySequence().reset();
+    debugDisplayOn = 0;
+    type({16, 22, 30, 16, 22, 30, 37, 20, 24, 47});  // Q U A Q U A K T O V
+    EXPECT_EQ(debugDisplayOn, 0);
+    type({16, 22, 30, 37, 20, 24, 47});  // Q U A K T O V
+    EXPECT_EQ(debugDisplayOn, 1);
+    debugDisplayOn = 0;
+    debugKeySequence().reset();
 }
 
 TEST(InstanceLockTest, ASecondLockOnTheSameFileIsRefusedUntilTheFirstGoes) {

@@ -211,6 +211,36 @@ TEST_F(Dialogs, MessageDrawsPanelAndTextOverTheBackground) {
     EXPECT_GT(light, 100);
 }
 
+TEST_F(Dialogs, DebugDisplayShowsFrameTimeAndMouse) {
+    auto countInk = [&](bool debugOn) {
+        debugDisplayOn = debugOn ? 1 : 0;
+        MenuScreen screen;
+        screen.showLeftButton = screen.showRightButton = 0;
+        std::vector<uint32_t> pixels;
+        host.onPresent = [&](int) {
+            pixels = theGraphicsDevice->getD3DDevice()->readRenderTarget();
+            quitRequested = 1;
+        };
+        quitRequested = 0;
+        screen.run();
+        int green = 0, red = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 200; ++x) {
+                uint32_t p = pixels[size_t(y) * kWidth + x];
+                int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                if (g > 150 && r < 100 && b < 100) ++green;
+                if (r > 150 && g < 100 && b < 100) ++red;
+            }
+        return std::make_pair(green, red);
+    };
+    auto off = countInk(false);
+    auto on = countInk(true);
+    debugDisplayOn = 0;
+    EXPECT_EQ(off.first + off.second, 0);
+    EXPECT_GT(on.first, 10);
+    EXPECT_GT(on.second, 10);
+}
+
 TEST_F(Dialogs, MouseMovesAreScaledToTheBackBufferInAWindow) {
     theGameSettings.windowed = 1;
     mouseScaleX = 2.0f;
