@@ -10,33 +10,19 @@
 
 #include "platform/gfx/Gfx.h"
 #include "platform/window/Window.h"
+#include "tests/support/Offscreen.h"
 
 class DeviceFixture : public ::testing::Test {
 protected:
     int width = 320, height = 240;
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowDesc desc;
-        desc.title = "font test";
-        desc.width = width;
-        desc.height = height;
-        desc.visible = false;
-        std::string error;
-        window = Window::create(desc, &error);
-        ASSERT_TRUE(window) << error;
+        window = openHiddenWindow(width, height, "font test");
+        ASSERT_TRUE(window);
         system = GfxSystem::create();
         ASSERT_TRUE(system);
-        GfxPresentParameters pp;
-        pp.windowed = true;
-        pp.backBufferFormat = GFXFMT_X8R8G8B8;
-        pp.backBufferCount = 1;
-        pp.enableAutoDepthStencil = true;
-        pp.autoDepthStencilFormat = GFXFMT_D24S8;
-        pp.flags = GFXPRESENTFLAG_LOCKABLE_BACKBUFFER;
-        pp.deviceWindow = window.get();
-        ASSERT_EQ(system->createDevice(0, GFXDEVTYPE_HAL, window.get(), GFXCREATE_MIXED_VERTEXPROCESSING, &pp, &device),
-                  RC_OK);
+        device = createWindowedDevice(*system, window.get());
+        ASSERT_TRUE(device);
     }
 
     void TearDown() override {

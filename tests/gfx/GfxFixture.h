@@ -10,34 +10,19 @@
 
 #include "platform/gfx/Gfx.h"
 #include "platform/window/Window.h"
+#include "tests/support/Offscreen.h"
 
 class GfxFixture : public ::testing::Test {
 protected:
     static constexpr uint32_t kWidth = 128, kHeight = 96;
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         gfxTestHooks() = GfxTestHooks{};
-        WindowDesc desc;
-        desc.title = "gfx test";
-        desc.width = int(kWidth);
-        desc.height = int(kHeight);
-        desc.visible = false;
-        std::string error;
-        window = Window::create(desc, &error);
-        ASSERT_TRUE(window) << error;
+        window = openHiddenWindow(int(kWidth), int(kHeight), "gfx test");
+        ASSERT_TRUE(window);
         system = GfxSystem::create();
         ASSERT_TRUE(system);
-        GfxPresentParameters pp;
-        pp.windowed = true;
-        pp.backBufferFormat = GFXFMT_X8R8G8B8;
-        pp.backBufferCount = 1;
-        pp.enableAutoDepthStencil = true;
-        pp.autoDepthStencilFormat = GFXFMT_D24S8;
-        pp.flags = GFXPRESENTFLAG_LOCKABLE_BACKBUFFER;
-        pp.deviceWindow = window.get();
-        ASSERT_EQ(system->createDevice(0, GFXDEVTYPE_HAL, window.get(), GFXCREATE_MIXED_VERTEXPROCESSING, &pp, &device),
-                  RC_OK);
+        device = createWindowedDevice(*system, window.get());
         ASSERT_TRUE(device);
     }
 

@@ -9,6 +9,7 @@
 #include "engine/render/RenderContext.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/window/Window.h"
+#include "tests/support/Offscreen.h"
 
 class GraphicsFixture : public ::testing::Test {
 protected:
@@ -25,14 +26,8 @@ protected:
     }
 
     void openWindow(int width, int height) {
-        WindowDesc desc;
-        desc.title = "graphics test";
-        desc.width = width;
-        desc.height = height;
-        desc.visible = false;
-        std::string error;
-        window = Window::create(desc, &error);
-        ASSERT_TRUE(window) << error;
+        window = openHiddenWindow(width, height, "graphics test");
+        ASSERT_TRUE(window);
     }
 
     // A windowed graphics device and its render context on a new window.

@@ -17,6 +17,7 @@
 #include "engine/render/RenderContext.h"
 #include "platform/math/Maths.h"
 #include "platform/window/Window.h"
+#include "tests/support/Offscreen.h"
 
 namespace fs = std::filesystem;
 
@@ -67,14 +68,8 @@ protected:
         oldFolder = fs::current_path();
         fs::current_path(folder);
 
-        WindowDesc desc;
-        desc.title = "mesh test";
-        desc.width = kWidth;
-        desc.height = kHeight;
-        desc.visible = false;
-        std::string error;
-        window = Window::create(desc, &error);
-        ASSERT_TRUE(window) << error;
+        window = openHiddenWindow(kWidth, kHeight, "mesh test");
+        ASSERT_TRUE(window);
         graphics = std::make_unique<GraphicsDevice>(window.get());
         ASSERT_EQ(graphics->createDirect3D(), RC_OK);
         ASSERT_EQ(graphics->createDevice(false, 0, 0, false), RC_OK);

@@ -21,6 +21,7 @@
 #include "platform/input/ScriptedInputBackend.h"
 #include "platform/window/Window.h"
 #include "tests/shell/ScriptedHost.h"
+#include "tests/support/Offscreen.h"
 
 namespace {
 
@@ -43,12 +44,7 @@ protected:
         programFolder = SD_DIST_DIR;
         ASSERT_EQ(::chdir(programFolder.c_str()), 0);
         ASSERT_TRUE(loadLanguageFile("English"));
-        WindowDesc desc;
-        desc.title = "dialog test";
-        desc.width = kWidth;
-        desc.height = kHeight;
-        desc.visible = false;
-        window = Window::create(desc);
+        window = openHiddenWindow(kWidth, kHeight, "dialog test");
         ASSERT_TRUE(window);
         theGraphicsDevice = new GraphicsDevice(window.get());
         ASSERT_EQ(theGraphicsDevice->createDirect3D(), RC_OK);

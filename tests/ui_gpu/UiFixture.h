@@ -13,6 +13,7 @@
 #include "engine/render/ImageFont.h"
 #include "engine/render/Texture.h"
 #include "platform/window/Window.h"
+#include "tests/support/Offscreen.h"
 #include "tests/ui/ScriptedInput.h"
 #include "tools/fontgen/BitmapFontGen.h"
 
@@ -21,15 +22,8 @@ protected:
     int kWidth = 800, kHeight = 600;  // a derived fixture may change them before SetUp
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowDesc desc;
-        desc.title = "ui test";
-        desc.width = kWidth;
-        desc.height = kHeight;
-        desc.visible = false;
-        std::string error;
-        window = Window::create(desc, &error);
-        ASSERT_TRUE(window) << error;
+        window = openHiddenWindow(kWidth, kHeight, "ui test");
+        ASSERT_TRUE(window);
         gd = std::make_unique<GraphicsDevice>(window.get());
         ASSERT_EQ(gd->createDirect3D(), RC_OK);
         ASSERT_EQ(gd->createDevice(false, 0, 0, false), RC_OK);
