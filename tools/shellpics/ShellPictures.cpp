@@ -13,112 +13,11 @@
 #include <vector>
 
 #include "tools/kwimage/KwImageWriter.h"
+#include "tools/picturekit/PictureKit.h"
 
 namespace {
 
-struct Rgb {
-    float r, g, b;
-};
-
-Rgb mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-
-uint32_t argb(float a, Rgb c) {
-    auto q = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return makeArgb(q(a), q(c.r), q(c.g), q(c.b));
-}
-
-float smooth(float edge0, float edge1, float x) {
-    float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
-
-// Signed distance to a rounded rectangle centred at (cx, cy).
-float roundedBox(float x, float y, float cx, float cy, float halfW, float halfH, float radius) {
-    float qx = std::fabs(x - cx) - (halfW - radius), qy = std::fabs(y - cy) - (halfH - radius);
-    float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - radius;
-}
-
-// Coverage of a pixel by a shape given as a signed distance (negative inside).
-float cover(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
-
-// Even-odd point-in-polygon.
-bool inside(const std::vector<std::pair<float, float>>& poly, float x, float y) {
-    bool in = false;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-        auto [xi, yi] = poly[i];
-        auto [xj, yj] = poly[j];
-        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
-    }
-    return in;
-}
-
-// Coverage of pixel (px, py) by a polygon, 4 x 4 samples.
-float polygonCover(const std::vector<std::pair<float, float>>& poly, int px, int py) {
-    int hits = 0;
-    for (int sy = 0; sy < 4; ++sy)
-        for (int sx = 0; sx < 4; ++sx)
-            if (inside(poly, px + (sx + 0.5f) / 4, py + (sy + 0.5f) / 4)) ++hits;
-    return hits / 16.0f;
-}
-
-// Deterministic value noise for the hills and the grain.
-float hash(int x) {
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + 668265263u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
-}
-
-float ridge(float x, int seed) {
-    float total = 0, amplitude = 1, frequency = 1.0f / 160, norm = 0;
-    for (int octave = 0; octave < 4; ++octave) {
-        float fx = x * frequency;
-        int i = static_cast<int>(std::floor(fx));
-        float t = fx - i;
-        t = t * t * (3 - 2 * t);
-        float a = hash(i + seed * 1000 + octave * 7919), b = hash(i + 1 + seed * 1000 + octave * 7919);
-        total += (a + (b - a) * t) * amplitude;
-        norm += amplitude;
-        amplitude *= 0.5f;
-        frequency *= 2;
-    }
-    return total / norm;
-}
-
-const Rgb kZenith{0.05f, 0.09f, 0.22f};
-const Rgb kHorizon{0.93f, 0.55f, 0.33f};
-const Rgb kMidSky{0.36f, 0.36f, 0.55f};
-const Rgb kFarHills{0.20f, 0.20f, 0.33f};
-const Rgb kNearHills{0.07f, 0.08f, 0.14f};
-const Rgb kOutline{0.62f, 0.80f, 1.0f};
-
-// The dusk landscape; `dim` darkens it towards night for the plain screens.
-Image landscape(int width, int height, float dim) {
-    Image image(width, height);
-    float horizon = height * 0.68f;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            float t = std::clamp(y / horizon, 0.0f, 1.0f);
-            Rgb sky = t < 0.6f ? mix(kZenith, kMidSky, t / 0.6f) : mix(kMidSky, kHorizon, (t - 0.6f) / 0.4f);
-            // A low sun glow left of the centre.
-            float dx = (x - width * 0.38f) / width, dy = (y - horizon) / height;
-            float glow = std::exp(-(dx * dx * 18 + dy * dy * 60));
-            sky = mix(sky, Rgb{1.0f, 0.85f, 0.6f}, glow * 0.55f);
-            float far = horizon - ridge(x * 1024.0f / width, 1) * height * 0.16f;
-            float near = horizon + height * 0.05f - ridge(x * 1024.0f / width + 500, 2) * height * 0.2f;
-            Rgb c = sky;
-            if (y >= far) c = mix(kFarHills, sky, 0.25f * std::exp(-(y - far) / (height * 0.05f)));
-            if (y >= near) c = mix(kNearHills, kFarHills, 0.3f * std::exp(-(y - near) / (height * 0.03f)));
-            // Vignette and a little grain against banding.
-            float vx = x / float(width) - 0.5f, vy = y / float(height) - 0.5f;
-            float vignette = 1.0f - 0.55f * (vx * vx + vy * vy) * 2;
-            float grain = (hash(x * 7 + y * 13331) - 0.5f) * 0.015f;
-            float k = vignette * (1.0f - dim);
-            image.setPixel(x, y, argb(1, Rgb{c.r * k + grain, c.g * k + grain, c.b * k + grain}));
-        }
-    }
-    return image;
-}
+using namespace picturekit;
 
 // A face drawn tinted: white, soft rounded edge, brighter at the top.
 Image buttonFace(int width, int height) {
@@ -225,21 +124,9 @@ Image pointer() {
     return image;
 }
 
-bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        std::fprintf(stderr, "shellpics: cannot write %s\n", path.c_str());
-        return false;
-    }
-    bool ok = !bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
-}
-
-bool makeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0755) == 0 || errno == EEXIST; }
-
 bool writeReadme(const std::string& folder, const char* text) {
     std::string t = text;
-    return writeFile(folder + "/README.txt", std::vector<uint8_t>(t.begin(), t.end()));
+    return writeBytes(folder + "/README.txt", std::vector<uint8_t>(t.begin(), t.end()));
 }
 
 }  // namespace
@@ -252,17 +139,17 @@ int main(int argc, char** argv) {
     std::string root = argv[1];
     std::string pics = root + "/pics";
     bool ok = makeFolder(root) && makeFolder(pics);
-    ok = ok && writeFile(pics + "/background.bmp", encodeBmp(landscape(1024, 768, 0.0f)));
-    ok = ok && writeFile(pics + "/blankscreen.jpg", encodeJpeg(landscape(1024, 768, 0.45f), 90));
-    ok = ok && writeFile(pics + "/blankscreen_lowres.jpg", encodeJpeg(landscape(512, 384, 0.65f), 85));
-    ok = ok && writeFile(pics + "/button.tga", encodeTga(buttonFace(256, 64)));
-    ok = ok && writeFile(pics + "/buttonBlank.tga", encodeTga(buttonBase(256, 64)));
-    ok = ok && writeFile(pics + "/checked.tga", encodeTga(checkBox(64, true)));
-    ok = ok && writeFile(pics + "/unchecked.tga", encodeTga(checkBox(64, false)));
-    ok = ok && writeFile(pics + "/black.tga", encodeTga(solid(16, 0xFF000000u)));
-    ok = ok && writeFile(pics + "/sliderMarker.tga", encodeTga(sliderMarker(32, 64)));
-    ok = ok && writeFile(pics + "/icon.png", encodePng(windowIcon(64)));
-    ok = ok && writeFile(pics + "/cursor.tga", encodeTga(pointer()));
+    ok = ok && writeBytes(pics + "/background.bmp", encodeBmp(landscape(1024, 768, 0.0f)));
+    ok = ok && writeBytes(pics + "/blankscreen.jpg", encodeJpeg(landscape(1024, 768, 0.45f), 90));
+    ok = ok && writeBytes(pics + "/blankscreen_lowres.jpg", encodeJpeg(landscape(512, 384, 0.65f), 85));
+    ok = ok && writeBytes(pics + "/button.tga", encodeTga(buttonFace(256, 64)));
+    ok = ok && writeBytes(pics + "/buttonBlank.tga", encodeTga(buttonBase(256, 64)));
+    ok = ok && writeBytes(pics + "/checked.tga", encodeTga(checkBox(64, true)));
+    ok = ok && writeBytes(pics + "/unchecked.tga", encodeTga(checkBox(64, false)));
+    ok = ok && writeBytes(pics + "/black.tga", encodeTga(solid(16, 0xFF000000u)));
+    ok = ok && writeBytes(pics + "/sliderMarker.tga", encodeTga(sliderMarker(32, 64)));
+    ok = ok && writeBytes(pics + "/icon.png", encodePng(windowIcon(64)));
+    ok = ok && writeBytes(pics + "/cursor.tga", encodeTga(pointer()));
 
     const char* kSample = "Sample folder: the aircraft and landscape content of the game comes later.\n";
     for (const char* folder : {"/models", "/models/ZI-1", "/landscapes", "/landscapes/3d", "/landscapes/3d/Siberia"})
