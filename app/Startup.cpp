@@ -20,9 +20,9 @@
 #include "engine/system/Names.h"
 #include "engine/system/Random.h"
 #include "engine/ui/ContentNames.h"
-#include "engine/ui/MenuScreen.h"
 #include "engine/ui/MessageScreen.h"
 #include "engine/ui/ScreenHost.h"
+#include "frontend/startup/StartupScreen.h"
 #include "platform/image/ImageDecode.h"
 #include "platform/shell/InstanceLock.h"
 #include "platform/shell/MessageBox.h"
@@ -277,13 +277,8 @@ int runShell(int /*argc*/, char** /*argv*/) {
 
     std::memset(scratchText, 0, 1024);
     for (SerialController*& slot : serialControllers) slot = nullptr;
-    // The start-up screen is a later step; until then a plain menu screen
-    // over the start picture, ended with Escape or by closing the window.
     {
-        MenuScreen* screen = new MenuScreen();
-        screen->backgroundFile = ".\\blankscreen.jpg";
-        screen->showLeftButton = 0;
-        screen->showRightButton = 0;
+        StartupScreen* screen = new StartupScreen();
         screen->run();
         delete screen;
     }
