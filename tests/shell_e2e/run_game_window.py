@@ -5,17 +5,23 @@ made smaller than 480 x 360 grows back, closing the window ends the game and
 saves the settings, the next start uses the saved size and ends on Escape, and
 a program folder without aircraft ends with exit 1.
 
+A web server of the test's own announces a newer version at an address that
+is not valid, so the start-up screen stays up (waiting for "Skip") for the
+whole test instead of going on.
+
 Usage: run_game_window.py <program folder> <language file>
 Exits 77 (skipped) when Xvfb or xdotool is missing or the server cannot start.
 """
 import ctypes
 import ctypes.util
+import http.server
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 SKIP = 77
@@ -125,6 +131,33 @@ def close_window(display_name, window):
     x.XCloseDisplay(d)
 
 
+class VersionHandler(http.server.BaseHTTPRequestHandler):
+    """Every request: a newer version whose installer address has no "//"."""
+
+    def do_GET(self):
+        body = b"ok\n999\nno-installer-here\n"
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def start_version_server():
+    web = http.server.ThreadingHTTPServer(("127.0.0.1", 0), VersionHandler)
+    threading.Thread(target=web.serve_forever, daemon=True).start()
+    return web
+
+
+def write_server_settings(config_home, port):
+    folder = os.path.join(config_home, "skimmerdash")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "settings.ini"), "w") as f:
+        f.write("[General]\nServer Host = text:127.0.0.1\nServer Port = dword:%d\n" % port)
+
+
 def main():
     program_folder, language_file = sys.argv[1], sys.argv[2]
     game = os.path.join(program_folder, "skimmerdash")
@@ -136,10 +169,12 @@ def main():
     server, display = start_xvfb()
     work = tempfile.mkdtemp(prefix="sd-e2e-")
     game_proc = None
+    web = start_version_server()
     try:
         env = dict(os.environ)
         env.update(DISPLAY=display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", ALSOFT_DRIVERS="null",
                    SKIMMERDASH_NO_DIALOGS="1", XDG_CONFIG_HOME=os.path.join(work, "config"))
+        write_server_settings(env["XDG_CONFIG_HOME"], web.server_address[1])
         log = open(os.path.join(work, "game.log"), "w+")
         game_proc = subprocess.Popen([game], env=env, stdout=log, stderr=subprocess.STDOUT)
 
@@ -229,6 +264,7 @@ def main():
             fail("without aircraft: exit %d, stderr %r" % (r.returncode, r.stderr))
         print("without aircraft: exit 1 with the missing-aircraft text")
     finally:
+        web.shutdown()
         if game_proc and game_proc.poll() is None:
             game_proc.kill()
             game_proc.wait()
