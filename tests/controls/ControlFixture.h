@@ -38,7 +38,7 @@ public:
         std::vector<uint8_t> chunk = chunks_->front();
         chunks_->pop_front();
         size_t n = chunk.size() < size ? chunk.size() : size;
-        std::memcpy(buffer, chunk.data(), n);
+        if (n > 0) std::memcpy(buffer, chunk.data(), n);
         return static_cast<long>(n);
     }
 
