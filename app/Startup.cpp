@@ -22,6 +22,7 @@
 #include "engine/ui/ContentNames.h"
 #include "engine/ui/MessageScreen.h"
 #include "engine/ui/ScreenHost.h"
+#include "frontend/menu/MenuShell.h"
 #include "frontend/startup/StartupScreen.h"
 #include "platform/image/ImageDecode.h"
 #include "platform/shell/InstanceLock.h"
@@ -277,6 +278,8 @@ int runShell(int /*argc*/, char** /*argv*/) {
 
     std::memset(scratchText, 0, 1024);
     for (SerialController*& slot : serialControllers) slot = nullptr;
+    menuShell().limitSettingsToHardware = [] { limitSettingsToHardware(); };
+    menuShell().cursorIcon = [] { return &gameCursorIcon(); };
     {
         StartupScreen* screen = new StartupScreen();
         screen->run();

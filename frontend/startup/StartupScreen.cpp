@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputManagerInput.h"
 #include "engine/ui/ScreenElement.h"
+#include "frontend/menu/MainMenuScreen.h"
 #include "game/server/ServerPaths.h"
 #include "game/server/ServerReplies.h"
 #include "game/server/VersionCheck.h"
@@ -228,7 +229,9 @@ void StartupScreen::openGamePort() {
 }
 
 void StartupScreen::runMainMenu() {
-    // The main menu runs here.
+    MainMenuScreen* menu = new MainMenuScreen();
+    menu->run();
+    delete menu;
 }
 
 void StartupScreen::goOn() {

@@ -31,6 +31,7 @@ const char* answerName(MessageBoxAnswer answer) {
     case MessageBoxAnswer::Ignore: return "Ignore";
     case MessageBoxAnswer::Yes: return "Yes";
     case MessageBoxAnswer::No: return "No";
+    case MessageBoxAnswer::Cancel: return "Cancel";
     }
     return "";
 }
@@ -58,6 +59,10 @@ MessageBoxAnswer showSdlBox(Window* owner, const MessageBoxRequest& request) {
         add(MessageBoxAnswer::Yes, true);
         add(MessageBoxAnswer::No, false);
         break;
+    case MessageBoxButtons::RetryCancel:
+        add(MessageBoxAnswer::Retry, false);
+        add(MessageBoxAnswer::Cancel, true);
+        break;
     }
     SDL_MessageBoxData data{};
     switch (request.icon) {
@@ -84,6 +89,7 @@ MessageBoxAnswer defaultAnswer(MessageBoxButtons buttons) {
     case MessageBoxButtons::Ok: return MessageBoxAnswer::Ok;
     case MessageBoxButtons::AbortRetryIgnore: return MessageBoxAnswer::Abort;
     case MessageBoxButtons::YesNo: return MessageBoxAnswer::Yes;
+    case MessageBoxButtons::RetryCancel: return MessageBoxAnswer::Cancel;
     }
     return MessageBoxAnswer::Ok;
 }

@@ -10,8 +10,8 @@
 class Window;
 
 enum class MessageBoxIcon { Error, Warning, Information, Question };
-enum class MessageBoxButtons { Ok, AbortRetryIgnore, YesNo };
-enum class MessageBoxAnswer { Ok, Abort, Retry, Ignore, Yes, No };
+enum class MessageBoxButtons { Ok, AbortRetryIgnore, YesNo, RetryCancel };
+enum class MessageBoxAnswer { Ok, Abort, Retry, Ignore, Yes, No, Cancel };
 
 struct MessageBoxRequest {
     std::string caption;
@@ -20,7 +20,8 @@ struct MessageBoxRequest {
     MessageBoxButtons buttons = MessageBoxButtons::Ok;
 };
 
-// The answer of a box that is not shown: the first button (Ok, Abort, Yes).
+// The answer of a box that is not shown: the first button (Ok, Abort, Yes),
+// except Cancel for Retry/Cancel, whose Retry would only ask again.
 MessageBoxAnswer defaultAnswer(MessageBoxButtons buttons);
 
 // True when SKIMMERDASH_NO_DIALOGS or CI is set.

@@ -177,6 +177,46 @@ void band(Image& image, float y, float h, float opacity) {
     }
 }
 
+void disc(Image& image, float cx, float cy, float r, Rgb colour, float alpha) {
+    overBox(image, cx - r, cy - r, 2 * r, 2 * r, [&](int px, int py) {
+        float d = std::hypot(px + 0.5f - cx, py + 0.5f - cy) - r;
+        blend(image, px, py, colour, cover(d) * alpha);
+    });
+}
+
+void ring(Image& image, float cx, float cy, float r, float thickness, Rgb colour, float alpha) {
+    float outer = r + thickness / 2;
+    overBox(image, cx - outer, cy - outer, 2 * outer, 2 * outer, [&](int px, int py) {
+        float d = std::fabs(std::hypot(px + 0.5f - cx, py + 0.5f - cy) - r) - thickness / 2;
+        blend(image, px, py, colour, cover(d) * alpha);
+    });
+}
+
+void line(Image& image, float x0, float y0, float x1, float y1, float thickness, Rgb colour, float alpha) {
+    float half = thickness / 2;
+    float dx = x1 - x0, dy = y1 - y0, length2 = dx * dx + dy * dy;
+    overBox(image, std::min(x0, x1) - half, std::min(y0, y1) - half, std::fabs(dx) + thickness,
+            std::fabs(dy) + thickness, [&](int px, int py) {
+                float qx = px + 0.5f - x0, qy = py + 0.5f - y0;
+                float t = length2 > 0 ? std::clamp((qx * dx + qy * dy) / length2, 0.0f, 1.0f) : 0.0f;
+                float d = std::hypot(qx - t * dx, qy - t * dy) - half;
+                blend(image, px, py, colour, cover(d) * alpha);
+            });
+}
+
+void polygon(Image& image, const std::vector<std::pair<float, float>>& points, Rgb colour, float alpha) {
+    if (points.size() < 3) return;
+    float x0 = points[0].first, x1 = x0, y0 = points[0].second, y1 = y0;
+    for (auto [x, y] : points) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    overBox(image, x0, y0, x1 - x0, y1 - y0,
+            [&](int px, int py) { blend(image, px, py, colour, polygonCover(points, px, py) * alpha); });
+}
+
 struct Lettering::Impl {
     std::string file;
     mutable std::map<int, std::unique_ptr<FontFace>> faces;

@@ -53,6 +53,12 @@ void fillRounded(Image& image, float x, float y, float width, float height, floa
 // A soft dark band across the whole width, for a title strip.
 void band(Image& image, float y, float height, float opacity);
 
+// Anti-aliased strokes and fills in one colour.
+void disc(Image& image, float cx, float cy, float radius, Rgb colour, float alpha = 1.0f);
+void ring(Image& image, float cx, float cy, float radius, float thickness, Rgb colour, float alpha = 1.0f);
+void line(Image& image, float x0, float y0, float x1, float y1, float thickness, Rgb colour, float alpha = 1.0f);
+void polygon(Image& image, const std::vector<std::pair<float, float>>& points, Rgb colour, float alpha = 1.0f);
+
 enum class Align { Left, Centre, Right };
 
 // Words set in one of the game's faces ("Verdana" and the like are matched
