@@ -11,6 +11,7 @@
 #include "engine/ui/InputManagerInput.h"
 #include "engine/ui/ScreenElement.h"
 #include "engine/ui/ScreenHost.h"
+#include "frontend/controls/ControlLayout.h"
 #include "frontend/controls/ControlTexts.h"
 #include "frontend/controls/ControllerSetupScreen.h"
 
@@ -61,25 +62,28 @@ Result ControlAssignmentScreen::load() {
     ElementInput* input = programInput();
 
     titleLabel->setText("Click on a function to change its assignment");
-    titleLabel->setPosition(0.0f, 0.19f);
+    titleLabel->setPosition(0.0f, assignmentlayout::kTitleY);
     titleLabel->setSize(1.0f, 0.05f);
     titleLabel->setTextAlignment(1, 1);
     titleLabel->setTextScale(1.35f);
     captureRow = -1;
 
-    if (!calibrateButton) calibrateButton = new Button("Calibrate", 0.08f, 0.72f, 0.16f, 0.06f, gd, buttonTexture, input);
+    using namespace assignmentlayout;
+    if (!calibrateButton)
+        calibrateButton = new Button("Calibrate", kCalibrate.x, kCalibrate.y, kCalibrate.w, kCalibrate.h, gd,
+                                     buttonTexture, input);
     if (rightButton) {
         rightButton->setText("Finish");
-        rightButton->setPosition(0.76f, 0.72f);
+        rightButton->setPosition(kFinishX, kFinishY);
     }
     for (int row = 0; row < kAssignmentRowCount; ++row) {
         const float y = rowTop(row);
         if (!bindingButtons[row]) {
-            bindingButtons[row] = new Button("", 0.33f, y, 0.35f, 0.03f, gd, nullptr, input);
+            bindingButtons[row] = new Button("", kBindingX, y, kBindingWidth, kRowHeight, gd, nullptr, input);
             bindingButtons[row]->setTextAlignment(1, 0);
         }
         if (!functionLabels[row]) {
-            functionLabels[row] = new Button("", 0.51f, y, 0.25f, 0.03f, gd, nullptr, input);
+            functionLabels[row] = new Button("", kLabelX, y, kLabelWidth, kRowHeight, gd, nullptr, input);
             functionLabels[row]->setTextAlignment(1, 0);
         }
     }

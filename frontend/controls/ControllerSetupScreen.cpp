@@ -16,6 +16,7 @@
 #include "engine/ui/InputManagerInput.h"
 #include "engine/ui/RadioGroup.h"
 #include "engine/ui/ScreenElement.h"
+#include "frontend/controls/ControlLayout.h"
 
 namespace {
 
@@ -65,23 +66,31 @@ Result ControllerSetupScreen::load() {
     GraphicsDevice* gd = theGraphicsDevice;
     ElementInput* input = programInput();
 
-    calibrateButton = new Button("Calibrate", 0.033f, 0.708f, 0.127f, 0.049f, gd, buttonBlankTexture, input);
-    previousButton = new Button(0.26f, 0.274f, 0.023f, 0.035f, gd, buttonTexture, input);
-    nextButton = new Button(0.718f, 0.274f, 0.023f, 0.035f, gd, buttonTexture, input);
-    nameLabel = new Label(sourceName.c_str(), 0.35f, 0.274f, 0.30f, 0.035f, gd, input);
+    using namespace setuplayout;
+    auto button = [&](const LayoutBox& b, const char* text, Texture* texture) {
+        return text ? new Button(text, b.x, b.y, b.w, b.h, gd, texture, input)
+                    : new Button(b.x, b.y, b.w, b.h, gd, texture, input);
+    };
+    auto checkBox = [&](const LayoutBox& b) {
+        return new CheckBox(nullptr, b.x, b.y, b.w, b.h, gd, uncheckedTexture, checkedTexture, input);
+    };
+    calibrateButton = button(kCalibrate, "Calibrate", buttonBlankTexture);
+    previousButton = button(kPrevious, nullptr, buttonTexture);
+    nextButton = button(kNext, nullptr, buttonTexture);
+    nameLabel = new Label(sourceName.c_str(), kName.x, kName.y, kName.w, kName.h, gd, input);
     nameLabel->setTextColours(0xFFFFFFFF, 0xFF000000);
-    helpButton = new Button(0.878f, 0.465f, 0.057f, 0.07f, gd, buttonTexture, input);
-    instructionLabel = new Label("", 0.0f, 0.77f, 1.0f, 0.05f, gd, input);
+    helpButton = button(kHelp, nullptr, buttonTexture);
+    instructionLabel = new Label("", kInstruction.x, kInstruction.y, kInstruction.w, kInstruction.h, gd, input);
     instructionLabel->setTextColours(0xFF00FF00, 0xFF004400);
-    smoothingOff = new CheckBox(nullptr, 0.493f, 0.715f, 0.016f, 0.021f, gd, uncheckedTexture, checkedTexture, input);
-    smoothingOn = new CheckBox(nullptr, 0.4145f, 0.715f, 0.016f, 0.021f, gd, uncheckedTexture, checkedTexture, input);
+    smoothingOff = checkBox(kSmoothingOff);
+    smoothingOn = checkBox(kSmoothingOn);
     smoothingGroup = new RadioGroup();
     smoothingGroup->add(smoothingOff);
     smoothingGroup->add(smoothingOn);
     smoothingGroup->select(calibration.smoothing ? 1 : 0);
     if (rightButton) {
-        rightButton->setPosition(0.842f, 0.71f);
-        rightButton->setSize(0.123f, 0.04f);
+        rightButton->setPosition(kOk.x, kOk.y);
+        rightButton->setSize(kOk.w, kOk.h);
         rightButton->setText(nullptr);
     }
 
@@ -232,11 +241,12 @@ void ControllerSetupScreen::drawChannelBars() {
     const float h = static_cast<float>(gd->getBackBufferHeight());
     if (surface->lock() != RC_OK) return;
     surface->setColour(255, 0, 0, 255);
+    using namespace setuplayout;
     for (int i = 0; i < kChannelCount; ++i) {
-        const int left = static_cast<int>((0.303f + 0.0627f * static_cast<float>(i)) * w);
-        const int width = static_cast<int>(0.02f * w);
-        const int bottom = static_cast<int>(0.66f * h);
-        const int height = static_cast<int>(0.117f * h * static_cast<float>(displayed[i]) / 1000.0f);
+        const int left = static_cast<int>((kBarLeft + kBarStep * static_cast<float>(i)) * w);
+        const int width = static_cast<int>(kBarWidth * w);
+        const int bottom = static_cast<int>(kBarBottom * h);
+        const int height = static_cast<int>(kBarHeight * h * static_cast<float>(displayed[i]) / 1000.0f);
         if (height > 0) surface->fillRect(left, bottom - height, width, height);
     }
     surface->unlock();
