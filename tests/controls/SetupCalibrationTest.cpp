@@ -122,4 +122,33 @@ TEST_F(SetupCalibration, TheKeyboardAndMissingSourcesStartOnCom1) {
     }
 }
 
+TEST_F(SetupCalibration, ReplayedTransmitterCalibratesItsChannels) {
+    const std::vector<uint64_t> centre = {540, 530, 545, 540};
+    installTransmitter({transmitterRead(centre), transmitterRead(centre), transmitterRead(centre),
+                        transmitterRead({380, 400, 390, 540}), transmitterRead({700, 690, 700, 540}),
+                        transmitterRead(centre)});
+    screen = std::make_unique<ControllerSetupScreen>(kSourceParallel);
+    screen->onEnter();
+    frame();
+    EXPECT_EQ(screen->sourceName, "Parallel Interface (LPT1)");
+    screen->advanceStep();
+    frame();
+    screen->advanceStep();
+    frame();  // centres
+    frame();
+    frame();
+    frame();
+    screen->advanceStep();
+    const ChannelCalibration& c = screen->calibration;
+    const int32_t lo[4] = {380, 400, 390, 0}, hi[4] = {700, 690, 700, 0}, mid[4] = {540, 530, 545, 0};
+    for (int ch = 0; ch < 3; ++ch) {
+        EXPECT_EQ(c.minimum[ch], lo[ch]) << ch;
+        EXPECT_EQ(c.maximum[ch], hi[ch]) << ch;
+        EXPECT_EQ(c.centre[ch], mid[ch]) << ch;
+    }
+    // The fourth channel never moved: dead.
+    EXPECT_EQ(c.minimum[3], lo[3]);
+    EXPECT_EQ(c.gainAbove[3], 0.0f);
+}
+
 }  // namespace
