@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-#include "engine/input/InputManager.h"
+#include "frontend/menu/MenuShell.h"
+#include "engine//input/InputManager.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/sound/SoundBuffer.h"
 #include "engine/system/GameSettings.h"
@@ -70,6 +71,7 @@ CreditsScreen::CreditsScreen() {
 CreditsScreen::~CreditsScreen() { CreditsScreen::release(); }
 
 Result CreditsScreen::load() {
+    enterProgramFolder();
     Result r = MenuScreen::load();
     if (r != RC_OK) return r;
     titleLabel->setText(nullptr);
@@ -104,7 +106,7 @@ void CreditsScreen::update() {
 
 void CreditsScreen::handleInput() {
     MenuScreen::handleInput();
-    if (done) return;
+    if (done || !rightButton) return;
     bool enter = theInputManager &&
                  (theInputManager->wasKeyPressed(kEnter) || theInputManager->wasKeyPressed(kKeypadEnter));
     if (rightButton->wasClicked() || enter) {

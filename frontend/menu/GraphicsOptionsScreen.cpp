@@ -127,6 +127,7 @@ void GraphicsOptionsScreen::onEnter() {
 }
 
 Result GraphicsOptionsScreen::load() {
+    enterProgramFolder();
     Result r = MenuScreen::load();
     if (r != RC_OK) return r;
     titleLabel->setText(nullptr);
@@ -227,6 +228,7 @@ void GraphicsOptionsScreen::showPage(int32_t newPage) {
 
 void GraphicsOptionsScreen::update() {
     MenuScreen::update();
+    if (!displayTab) return;
     if (page == 0) {
         updateDisplayPage();
     } else {
@@ -274,7 +276,7 @@ void GraphicsOptionsScreen::updatePerformancePage() {
 
 void GraphicsOptionsScreen::handleInput() {
     MenuScreen::handleInput();
-    if (done) return;
+    if (done || !displayTab) return;
     if (leftButton->wasClicked()) {
         playSample(clickSound);
         done = 1;
@@ -420,6 +422,7 @@ void GraphicsOptionsScreen::apply() {
 
 void GraphicsOptionsScreen::render() {
     MenuScreen::render();
+    if (!displayTab) return;
     GraphicsDevice* gd = theGraphicsDevice;
     if (page == 0) {
         drawButtonFace(performanceTab);

@@ -120,6 +120,7 @@ MainMenuScreen::~MainMenuScreen() {
 }
 
 Result MainMenuScreen::load() {
+    enterProgramFolder();
     Result r = MenuScreen::load();
     if (r != RC_OK) return r;
     titleLabel->setText(nullptr);
@@ -178,7 +179,7 @@ void MainMenuScreen::applyStoredFullScreenMode() {
 
 void MainMenuScreen::handleInput() {
     MenuScreen::handleInput();
-    if (done) return;
+    if (done || !buttons[kExit]) return;
     if (buttons[kChampionship]->wasClicked()) {
         playSample(clickSound);
         // The race modes hook in here: aircraft and landscape selection, then the championship days.

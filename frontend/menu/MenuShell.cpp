@@ -62,3 +62,7 @@ std::string advertAddress() {
     if (s.serverPort != 80) host += ":" + std::to_string(s.serverPort);
     return "http://" + host + "/ad.htm";
 }
+
+void enterProgramFolder() {
+    if (!programFolder.empty() && ::chdir(programFolder.c_str()) != 0) std::perror("chdir");
+}

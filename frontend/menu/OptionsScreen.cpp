@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-#include "engine/render/GraphicsDevice.h"
+#include "frontend/menu/MenuShell.h"
+#include "engine//render/GraphicsDevice.h"
 #include "engine/sound/SoundBuffer.h"
 #include "engine/system/Globals.h"
 #include "engine/ui/Button.h"
@@ -22,6 +23,7 @@ OptionsScreen::OptionsScreen() {
 OptionsScreen::~OptionsScreen() { OptionsScreen::release(); }
 
 Result OptionsScreen::load() {
+    enterProgramFolder();
     Result r = MenuScreen::load();
     if (r != RC_OK) return r;
     titleLabel->setText(nullptr);
@@ -43,7 +45,7 @@ void OptionsScreen::release() {
 
 void OptionsScreen::handleInput() {
     MenuScreen::handleInput();
-    if (done) return;
+    if (done || !buttons[kBack]) return;
     if (buttons[kControls]->wasClicked()) {
         playSample(clickSound);
         runModal(new ControlAssignmentScreen());

@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-#include "engine/render/GraphicsDevice.h"
+#include "frontend/menu/MenuShell.h"
+#include "engine//render/GraphicsDevice.h"
 #include "engine/sound/SoundBuffer.h"
 #include "engine/sound/SoundStream.h"
 #include "engine/system/GameSettings.h"
@@ -36,6 +37,7 @@ void SoundOptionsScreen::onEnter() {
 }
 
 Result SoundOptionsScreen::load() {
+    enterProgramFolder();
     Result r = MenuScreen::load();
     if (r != RC_OK) return r;
     titleLabel->setText(nullptr);
@@ -98,6 +100,7 @@ void SoundOptionsScreen::previewMusic(bool on, int32_t volume) {
 
 void SoundOptionsScreen::update() {
     MenuScreen::update();
+    if (!musicSlider) return;
     soundGroup.update(frameMs);
     workingSoundOn = soundGroup.getSelected() == 1 ? 1 : 0;
     for (ImageSlider* s : {engineSlider, effectsSlider, musicSlider}) s->setEnabled(workingSoundOn != 0);
@@ -115,6 +118,7 @@ void SoundOptionsScreen::handleInput() {
         previewMusic(s.soundOn != 0, s.musicVolume);
         return;
     }
+    if (!musicSlider) return;
     soundGroup.update(0);
     if (rightButton->wasClicked()) {
         s.soundOn = workingSoundOn;
@@ -134,6 +138,7 @@ void SoundOptionsScreen::handleInput() {
 
 void SoundOptionsScreen::render() {
     MenuScreen::render();
+    if (!musicSlider) return;
     GraphicsDevice* gd = theGraphicsDevice;
     soundGroup.draw(gd, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF444444, 0xFF444444);
     uint32_t colour = workingSoundOn ? 0xFFFFFFFF : 0xFF444444;

@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/render/GraphicsDevice.h"
+#include "frontend/menu/MenuShell.h"
+#include "engine//render/GraphicsDevice.h"
 #include "engine/render/Texture.h"
 #include "engine/sound/SoundBuffer.h"
 #include "engine/system/GameSettings.h"
@@ -71,6 +72,7 @@ int StatisticsScreen::trophyOfPlace(int32_t place) {
 }
 
 Result StatisticsScreen::load() {
+    enterProgramFolder();
     Result r = MenuScreen::load();
     if (r != RC_OK) return r;
     titleLabel->setText(nullptr);
@@ -203,7 +205,7 @@ void StatisticsScreen::release() {
 
 void StatisticsScreen::handleInput() {
     MenuScreen::handleInput();
-    if (done) return;
+    if (done || !trophies) return;
     if (rightButton->wasClicked()) {
         playSample(clickSound);
         done = 1;
@@ -234,6 +236,7 @@ void StatisticsScreen::handleInput() {
 
 void StatisticsScreen::render() {
     MenuScreen::render();
+    if (!trophies) return;
     drawButton(trophyButton);
     drawButton(recordsButton);
     trophies->draw();
