@@ -4,8 +4,7 @@
 
 #include <cstdio>
 
-#include "frontend/menu/MenuShell.h"
-#include "engine//input/InputManager.h"
+#include "engine/input/InputManager.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/sound/SoundBuffer.h"
 #include "engine/system/GameSettings.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/ElementMath.h"
 #include "engine/ui/InputManagerInput.h"
 #include "engine/ui/ScreenElement.h"
+#include "frontend/menu/MenuShell.h"
 
 namespace {
 

@@ -343,10 +343,10 @@ void GraphicsOptionsScreen::writeSettings() {
 }
 
 void GraphicsOptionsScreen::windowedSwitch() {
-    Window* window = menuWindow();
+    // The frame comes back before the windowed device is made on the window.
+    applyWindowedStyle(menuWindow());
     appActive = 1;
     restore();
-    applyWindowedStyle(window ? window : menuWindow());
 }
 
 void GraphicsOptionsScreen::fullScreenSwitch() {
@@ -376,17 +376,13 @@ void GraphicsOptionsScreen::apply() {
     auto backToPrevious = [&] {
         s.windowed = previousWindowed;
         if (previousWindowed) {
-            applyWindowedStyle(window);
-            appActive = 1;
-            restore();
+            windowedSwitch();
         } else {
             fullScreenSwitch();
         }
     };
     if (workingWindowed) {
-        applyWindowedStyle(window);
-        appActive = 1;
-        restore();
+        windowedSwitch();
         reloadBitmapFonts();
         writeSettings();
         restore();

@@ -4,14 +4,14 @@
 
 #include <cstdio>
 
-#include "frontend/menu/MenuShell.h"
-#include "engine//render/GraphicsDevice.h"
+#include "engine/render/GraphicsDevice.h"
 #include "engine/sound/SoundBuffer.h"
 #include "engine/system/Globals.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputManagerInput.h"
 #include "frontend/controls/ControlAssignmentScreen.h"
 #include "frontend/menu/GraphicsOptionsScreen.h"
+#include "frontend/menu/MenuShell.h"
 #include "frontend/menu/SoundOptionsScreen.h"
 
 OptionsScreen::OptionsScreen() {

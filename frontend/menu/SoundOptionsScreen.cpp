@@ -4,8 +4,7 @@
 
 #include <cstdio>
 
-#include "frontend/menu/MenuShell.h"
-#include "engine//render/GraphicsDevice.h"
+#include "engine/render/GraphicsDevice.h"
 #include "engine/sound/SoundBuffer.h"
 #include "engine/sound/SoundStream.h"
 #include "engine/system/GameSettings.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/InputManagerInput.h"
 #include "engine/ui/Slider.h"
+#include "frontend/menu/MenuShell.h"
 
 namespace {
 template <class T>

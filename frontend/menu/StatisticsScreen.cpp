@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "frontend/menu/MenuShell.h"
-#include "engine//render/GraphicsDevice.h"
+#include "engine/render/GraphicsDevice.h"
 #include "engine/render/Texture.h"
 #include "engine/sound/SoundBuffer.h"
 #include "engine/system/GameSettings.h"
@@ -16,6 +15,7 @@
 #include "engine/ui/CellGrid.h"
 #include "engine/ui/ElementMath.h"
 #include "engine/ui/InputManagerInput.h"
+#include "frontend/menu/MenuShell.h"
 #include "game/raceutil/RaceUtilities.h"
 
 namespace {

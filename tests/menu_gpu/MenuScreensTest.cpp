@@ -342,6 +342,29 @@ TEST_F(MenuScreens, ConfirmedFullScreenModeIsStored) {
     EXPECT_EQ(theGameSettings.displayModeIndex, theGraphicsDevice->findMode(0, 800, 600, GFXFMT_X8R8G8B8, 60));
 }
 
+TEST_F(MenuScreens, WindowedFromFullScreenKeepsTheChosenModeAsTheStoredOne) {
+    GameSettings& s = theGameSettings;
+    s.windowed = 0;
+    s.displayModeIndex = theGraphicsDevice->findMode(0, 1024, 768, GFXFMT_X8R8G8B8, 75);
+    ASSERT_GE(s.displayModeIndex, 0);
+    ASSERT_EQ(host.recreateDevice(), RC_OK);
+    host.recreations = 0;
+    held[2] = clickIn(0.439f, 0.329f, 0.015f, 0.02f);
+    held[5] = kDisplayOk;
+    held[9] = key(kEscape);
+    GraphicsOptionsScreen screen;
+    screen.run();
+    EXPECT_EQ(s.windowed, 1);
+    // The page showed the desktop mode, 800 x 600 at 60 Hz.
+    EXPECT_EQ(s.resWidth, 800);
+    EXPECT_EQ(s.resHeight, 600);
+    EXPECT_EQ(s.resFormat, GFXFMT_X8R8G8B8);
+    EXPECT_EQ(s.resRefresh, 60);
+    EXPECT_GE(host.recreations, 1);
+    ASSERT_TRUE(theGraphicsDevice);
+    EXPECT_TRUE(theGraphicsDevice->getD3DDevice());
+}
+
 class StatisticsFixture : public MenuScreens {
 protected:
     void SetUp() override {
