@@ -365,6 +365,43 @@ TEST_F(MenuScreens, WindowedFromFullScreenKeepsTheChosenModeAsTheStoredOne) {
     EXPECT_TRUE(theGraphicsDevice->getD3DDevice());
 }
 
+TEST_F(MenuScreens, TheMenuSwitchesToTheStoredFullScreenModeWhenTheAdapterHasIt) {
+    struct Case {
+        int32_t width, height, format, refresh;
+        bool switches;
+    };
+    const Case cases[] = {
+        {1024, 768, GFXFMT_X8R8G8B8, 75, true},
+        {1280, 1024, GFXFMT_X8R8G8B8, 60, false},  // not offered: stays windowed
+        {-1, -1, -1, -1, false},
+    };
+    for (const Case& c : cases) {
+        GameSettings& s = theGameSettings;
+        s.windowed = 1;
+        s.preferWindowed = 0;
+        s.displayModeIndex = -1;
+        s.resWidth = c.width;
+        s.resHeight = c.height;
+        s.resFormat = c.format;
+        s.resRefresh = c.refresh;
+        s.graphicsCard = 7;  // no such adapter: the first one is used
+        ASSERT_EQ(host.recreateDevice(), RC_OK);
+        held.clear();
+        held[host.presents + 3] = key(kEscape);
+        MainMenuScreen menu;
+        EXPECT_EQ(menu.run(), 0);
+        EXPECT_EQ(s.windowed, c.switches ? 0 : 1) << c.width;
+        ASSERT_TRUE(theGraphicsDevice);
+        if (c.switches) {
+            EXPECT_EQ(s.displayModeIndex, theGraphicsDevice->findMode(0, 1024, 768, GFXFMT_X8R8G8B8, 75));
+            EXPECT_EQ(theGraphicsDevice->getBackBufferWidth(), 1024);
+        } else {
+            EXPECT_EQ(s.displayModeIndex, -1);
+            EXPECT_EQ(theGraphicsDevice->getBackBufferWidth(), kWidth);
+        }
+    }
+}
+
 class StatisticsFixture : public MenuScreens {
 protected:
     void SetUp() override {
