@@ -2,10 +2,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
+#include "engine/system/Globals.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/ScreenElement.h"
 #include "platform/system/Paths.h"
@@ -19,7 +21,10 @@ Result Screen::load() {
     // Without a device (a failed re-creation while the loops unwind) there
     // is nothing to load into.
     if (!theGraphicsDevice || !theGraphicsDevice->getD3DDevice()) return RC_FAIL;
-    if (::chdir(paths::resolve("pics").c_str()) != 0) return RC_FAIL;
+    // The pictures folder of the program folder, wherever an earlier load
+    // that failed half-way left the current folder.
+    std::string pics = programFolder.empty() ? std::string("pics") : programFolder + "/pics";
+    if (::chdir(paths::resolve(pics).c_str()) != 0) return RC_FAIL;
     GfxDevice* device = theGraphicsDevice->getD3DDevice();
     if (!buttonTexture) {
         Result r = loadTexture(device, ".\\button.tga", &buttonTexture);

@@ -71,7 +71,6 @@ CreditsScreen::CreditsScreen() {
 CreditsScreen::~CreditsScreen() { CreditsScreen::release(); }
 
 Result CreditsScreen::load() {
-    enterProgramFolder();
     Result r = MenuScreen::load();
     if (r != RC_OK) return r;
     titleLabel->setText(nullptr);

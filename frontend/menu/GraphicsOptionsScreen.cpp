@@ -127,7 +127,6 @@ void GraphicsOptionsScreen::onEnter() {
 }
 
 Result GraphicsOptionsScreen::load() {
-    enterProgramFolder();
     Result r = MenuScreen::load();
     if (r != RC_OK) return r;
     titleLabel->setText(nullptr);

@@ -120,7 +120,6 @@ MainMenuScreen::~MainMenuScreen() {
 }
 
 Result MainMenuScreen::load() {
-    enterProgramFolder();
     Result r = MenuScreen::load();
     if (r != RC_OK) return r;
     titleLabel->setText(nullptr);

@@ -63,6 +63,3 @@ std::string advertAddress() {
     return "http://" + host + "/ad.htm";
 }
 
-void enterProgramFolder() {
-    if (!programFolder.empty() && ::chdir(programFolder.c_str()) != 0) std::perror("chdir");
-}

@@ -33,8 +33,3 @@ void reloadBitmapFonts();
 // Host" setting, else "Server Host" (with its port when not 80); empty when
 // neither is set, and nothing is opened then.
 std::string advertAddress();
-
-// Back to the program folder. A child screen whose load failed can leave the
-// current folder elsewhere, and the pictures are found from the program
-// folder, so every menu screen starts its load here.
-void enterProgramFolder();

@@ -23,7 +23,6 @@ OptionsScreen::OptionsScreen() {
 OptionsScreen::~OptionsScreen() { OptionsScreen::release(); }
 
 Result OptionsScreen::load() {
-    enterProgramFolder();
     Result r = MenuScreen::load();
     if (r != RC_OK) return r;
     titleLabel->setText(nullptr);

@@ -37,7 +37,6 @@ void SoundOptionsScreen::onEnter() {
 }
 
 Result SoundOptionsScreen::load() {
-    enterProgramFolder();
     Result r = MenuScreen::load();
     if (r != RC_OK) return r;
     titleLabel->setText(nullptr);

@@ -72,7 +72,6 @@ int StatisticsScreen::trophyOfPlace(int32_t place) {
 }
 
 Result StatisticsScreen::load() {
-    enterProgramFolder();
     Result r = MenuScreen::load();
     if (r != RC_OK) return r;
     titleLabel->setText(nullptr);

@@ -278,3 +278,17 @@ TEST_F(Dialogs, SettingsAreLoweredToWhatTheDeviceCanDo) {
 }
 
 }  // namespace
+
+// A child whose load failed half-way can leave the current folder anywhere;
+// the next screen still finds the pictures of the program folder.
+TEST_F(Dialogs, LoadFindsThePicturesWhereverTheFolderWasLeft) {
+    ASSERT_EQ(::chdir((programFolder + "/pics").c_str()), 0);
+    MessageScreen fromPics("Loaded from the pictures folder");
+    EXPECT_EQ(fromPics.load(), RC_OK);
+    fromPics.release();
+    ASSERT_EQ(::chdir("/"), 0);
+    MessageScreen fromRoot("Loaded from elsewhere");
+    EXPECT_EQ(fromRoot.load(), RC_OK);
+    fromRoot.release();
+    ASSERT_EQ(::chdir(programFolder.c_str()), 0);
+}
