@@ -19,6 +19,7 @@
 #include "platform/input/ScriptedInputBackend.h"
 #include "platform/parport/ReplayTransmitterDevice.h"
 #include "platform/serial/SerialPort.h"
+#include "tests/support/ScriptedInputManager.h"
 
 // A serial port whose every read delivers the next queued chunk (nothing once
 // the queue is empty).
@@ -76,19 +77,13 @@ protected:
         programFolder = SD_DIST_DIR;
         ASSERT_TRUE(loadLanguageFile("English"));
         theGameSettings = GameSettings();
-        auto backend = std::make_unique<ScriptedInputBackend>();
-        script = backend->script();
-        theInputManager = new InputManager(std::move(backend));
-        ASSERT_EQ(theInputManager->createInputSystem(), RC_OK);
-        ASSERT_EQ(theInputManager->createKeyboard(), RC_OK);
-        ASSERT_EQ(theInputManager->createMouse(true, false), RC_OK);
+        ASSERT_NO_FATAL_FAILURE(openScriptedInputManager(script));
         serialChunks = std::make_shared<std::deque<std::vector<uint8_t>>>();
     }
 
     void TearDown() override {
         closeControllerDevices();
-        delete theInputManager;
-        theInputManager = nullptr;
+        closeScriptedInputManager();
         theGameSettings = GameSettings();
     }
 

@@ -29,6 +29,8 @@
 #include "platform/parport/ReplayTransmitterDevice.h"
 #include "tests/shell/ScriptedHost.h"
 #include "tests/support/Offscreen.h"
+#include "tests/support/ScreenDevice.h"
+#include "tests/support/ScriptedInputManager.h"
 
 namespace {
 
@@ -54,22 +56,8 @@ protected:
 
     void SetUp() override {
         theGameSettings = GameSettings();
-        programFolder = SD_DIST_DIR;
-        ASSERT_EQ(::chdir(programFolder.c_str()), 0);
-        ASSERT_TRUE(loadLanguageFile("English"));
-        window = openHiddenWindow(kWidth, kHeight, "control screens test");
-        ASSERT_TRUE(window);
-        theGraphicsDevice = new GraphicsDevice(window.get());
-        ASSERT_EQ(theGraphicsDevice->createDirect3D(), RC_OK);
-        ASSERT_EQ(theGraphicsDevice->createDevice(false, 0, 0, true), RC_OK);
-        loadBitmapFonts(theGraphicsDevice, programFolder);
-        theRenderContext = new RenderContext(theGraphicsDevice);
-        auto backend = std::make_unique<ScriptedInputBackend>();
-        script = backend->script();
-        theInputManager = new InputManager(std::move(backend));
-        ASSERT_EQ(theInputManager->createInputSystem(), RC_OK);
-        ASSERT_EQ(theInputManager->createKeyboard(), RC_OK);
-        ASSERT_EQ(theInputManager->createMouse(true, false), RC_OK);
+        ASSERT_NO_FATAL_FAILURE(openScreenDevice(window, kWidth, kHeight, "control screens test"));
+        ASSERT_NO_FATAL_FAILURE(openScriptedInputManager(script));
         // The machine's own ports take no part.
         theGameSettings.parallelDevice = "/nonexistent/parport";
         theGameSettings.serialDevices[0] = "/nonexistent/ttyS0";
@@ -83,13 +71,8 @@ protected:
     void TearDown() override {
         theScreenHost = nullptr;
         closeControllerDevices();
-        delete theInputManager;
-        theInputManager = nullptr;
-        delete theRenderContext;
-        theRenderContext = nullptr;
-        delete theGraphicsDevice;
-        theGraphicsDevice = nullptr;
-        window.reset();
+        closeScriptedInputManager();
+        closeScreenDevice(window);
         quitRequested = 0;
         theGameSettings = GameSettings();
     }

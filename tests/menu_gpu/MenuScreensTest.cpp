@@ -42,6 +42,7 @@
 #include "tests/shell/ScriptedHost.h"
 #include "tests/support/Offscreen.h"
 #include "tools/kwimage/KwImageWriter.h"
+#include "tests/support/ScriptedInputManager.h"
 
 namespace {
 
@@ -117,12 +118,7 @@ protected:
         ASSERT_EQ(host.recreateDevice(), RC_OK);
         host.recreations = 0;
 
-        auto backend = std::make_unique<ScriptedInputBackend>();
-        script = backend->script();
-        theInputManager = new InputManager(std::move(backend));
-        ASSERT_EQ(theInputManager->createInputSystem(), RC_OK);
-        ASSERT_EQ(theInputManager->createKeyboard(), RC_OK);
-        ASSERT_EQ(theInputManager->createMouse(true, false), RC_OK);
+        ASSERT_NO_FATAL_FAILURE(openScriptedInputManager(script));
         theScreenHost = &host;
         appActive = 1;
         quitRequested = 0;
@@ -137,8 +133,7 @@ protected:
         delete menuMusic;
         menuMusic = nullptr;
         theAudioDevice.reset();
-        delete theInputManager;
-        theInputManager = nullptr;
+        closeScriptedInputManager();
         delete theRenderContext;
         theRenderContext = nullptr;
         delete theGraphicsDevice;

@@ -22,6 +22,8 @@
 #include "platform/window/Window.h"
 #include "tests/shell/ScriptedHost.h"
 #include "tests/support/Offscreen.h"
+#include "tests/support/ScreenDevice.h"
+#include "tests/support/ScriptedInputManager.h"
 
 namespace {
 
@@ -40,24 +42,9 @@ protected:
     static constexpr int kWidth = 640, kHeight = 480;
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        programFolder = SD_DIST_DIR;
-        ASSERT_EQ(::chdir(programFolder.c_str()), 0);
-        ASSERT_TRUE(loadLanguageFile("English"));
-        window = openHiddenWindow(kWidth, kHeight, "dialog test");
-        ASSERT_TRUE(window);
-        theGraphicsDevice = new GraphicsDevice(window.get());
-        ASSERT_EQ(theGraphicsDevice->createDirect3D(), RC_OK);
-        ASSERT_EQ(theGraphicsDevice->createDevice(false, 0, 0, true), RC_OK);
-        loadBitmapFonts(theGraphicsDevice, programFolder);
-        theRenderContext = new RenderContext(theGraphicsDevice);
+        ASSERT_NO_FATAL_FAILURE(openScreenDevice(window, kWidth, kHeight, "dialog test"));
 
-        auto backend = std::make_unique<ScriptedInputBackend>();
-        script = backend->script();
-        theInputManager = new InputManager(std::move(backend));
-        ASSERT_EQ(theInputManager->createInputSystem(), RC_OK);
-        ASSERT_EQ(theInputManager->createKeyboard(), RC_OK);
-        ASSERT_EQ(theInputManager->createMouse(true, false), RC_OK);
+        ASSERT_NO_FATAL_FAILURE(openScriptedInputManager(script));
 
         theScreenHost = &host;
         appActive = 1;
@@ -68,13 +55,8 @@ protected:
 
     void TearDown() override {
         theScreenHost = nullptr;
-        delete theInputManager;
-        theInputManager = nullptr;
-        delete theRenderContext;
-        theRenderContext = nullptr;
-        delete theGraphicsDevice;
-        theGraphicsDevice = nullptr;
-        window.reset();
+        closeScriptedInputManager();
+        closeScreenDevice(window);
         quitRequested = 0;
         resetRequested = 0;
     }

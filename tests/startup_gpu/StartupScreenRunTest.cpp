@@ -20,6 +20,8 @@
 #include "platform/input/ScriptedInputBackend.h"
 #include "platform/window/Window.h"
 #include "tests/shell/ScriptedHost.h"
+#include "tests/support/ScreenDevice.h"
+#include "tests/support/ScriptedInputManager.h"
 
 namespace {
 
@@ -45,28 +47,8 @@ protected:
         theGameSettings.serverPort = 1;
         theGameSettings.onlineEnabled = 1;
         theGameSettings.gamePort = 0;
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        programFolder = SD_DIST_DIR;
-        ASSERT_EQ(::chdir(programFolder.c_str()), 0);
-        ASSERT_TRUE(loadLanguageFile("English"));
-        WindowDesc desc;
-        desc.title = "start-up screen test";
-        desc.width = kWidth;
-        desc.height = kHeight;
-        desc.visible = false;
-        window = Window::create(desc);
-        ASSERT_TRUE(window);
-        theGraphicsDevice = new GraphicsDevice(window.get());
-        ASSERT_EQ(theGraphicsDevice->createDirect3D(), RC_OK);
-        ASSERT_EQ(theGraphicsDevice->createDevice(false, 0, 0, true), RC_OK);
-        loadBitmapFonts(theGraphicsDevice, programFolder);
-        theRenderContext = new RenderContext(theGraphicsDevice);
-        auto backend = std::make_unique<ScriptedInputBackend>();
-        script = backend->script();
-        theInputManager = new InputManager(std::move(backend));
-        ASSERT_EQ(theInputManager->createInputSystem(), RC_OK);
-        ASSERT_EQ(theInputManager->createKeyboard(), RC_OK);
-        ASSERT_EQ(theInputManager->createMouse(true, false), RC_OK);
+        ASSERT_NO_FATAL_FAILURE(openScreenDevice(window, kWidth, kHeight, "start-up screen test"));
+        ASSERT_NO_FATAL_FAILURE(openScriptedInputManager(script));
         theScreenHost = &host;
         appActive = 1;
         quitRequested = 0;
@@ -75,13 +57,8 @@ protected:
 
     void TearDown() override {
         theScreenHost = nullptr;
-        delete theInputManager;
-        theInputManager = nullptr;
-        delete theRenderContext;
-        theRenderContext = nullptr;
-        delete theGraphicsDevice;
-        theGraphicsDevice = nullptr;
-        window.reset();
+        closeScriptedInputManager();
+        closeScreenDevice(window);
         quitRequested = 0;
         theGameSettings = saved;
     }
