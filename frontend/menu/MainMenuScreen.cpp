@@ -123,19 +123,13 @@ Result MainMenuScreen::load() {
     Result r = MenuScreen::load();
     if (r != RC_OK) return r;
     titleLabel->setText(nullptr);
-    for (int i = 0; i < kButtonCount; ++i)
-        if (!buttons[i])
-            buttons[i] = new Button(kButtonX[i], kButtonY[i], kButtonWidth, kButtonHeight, theGraphicsDevice,
-                                    buttonTexture, programInput());
+    makeMissingButtons(buttons, kButtonCount, kButtonX, kButtonY, kButtonWidth, kButtonHeight, buttonTexture);
     if (::chdir(programFolder.c_str()) != 0) std::perror("chdir");
     return RC_OK;
 }
 
 void MainMenuScreen::release() {
-    for (Button*& b : buttons) {
-        delete b;
-        b = nullptr;
-    }
+    deleteButtons(buttons, kButtonCount);
     MenuScreen::release();
 }
 

@@ -8,6 +8,8 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/system/GameSettings.h"
 #include "engine/system/Globals.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputManagerInput.h"
 #include "platform/shell/WindowFrame.h"
 #include "platform/window/CursorIcon.h"
 #include "platform/window/Window.h"
@@ -63,3 +65,16 @@ std::string advertAddress() {
     return "http://" + host + "/ad.htm";
 }
 
+
+void makeMissingButtons(Button** buttons, int count, const float* x, const float* y, float width, float height,
+                        Texture* texture) {
+    for (int i = 0; i < count; ++i)
+        if (!buttons[i]) buttons[i] = new Button(x[i], y[i], width, height, theGraphicsDevice, texture, programInput());
+}
+
+void deleteButtons(Button** buttons, int count) {
+    for (int i = 0; i < count; ++i) {
+        delete buttons[i];
+        buttons[i] = nullptr;
+    }
+}

@@ -6,7 +6,9 @@
 #include <functional>
 #include <string>
 
+class Button;
 struct CursorIcon;
+class Texture;
 class Window;
 
 struct MenuShell {
@@ -33,3 +35,10 @@ void reloadBitmapFonts();
 // Host" setting, else "Server Host" (with its port when not 80); empty when
 // neither is set, and nothing is opened then.
 std::string advertAddress();
+
+// The buttons of a screen whose words are painted into its picture: each one
+// not made yet is made at its place, untitled, with the screen's button
+// texture; deleteButtons deletes and clears them all.
+void makeMissingButtons(Button** buttons, int count, const float* x, const float* y, float width, float height,
+                        Texture* texture);
+void deleteButtons(Button** buttons, int count);
