@@ -1,7 +1,5 @@
 #include "frontend/menu/CreditsScreen.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "engine/input/InputManager.h"
@@ -87,7 +85,6 @@ Result CreditsScreen::load() {
     }
     rightButton->setPosition(0.4f, 0.75f);
     msSinceEntering = 0;
-    if (::chdir(programFolder.c_str()) != 0) std::perror("chdir");
     return RC_OK;
 }
 

@@ -1,9 +1,5 @@
 #include "frontend/menu/MainMenuScreen.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-
 #include "engine/input/InputManager.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderContext.h"
@@ -124,7 +120,6 @@ Result MainMenuScreen::load() {
     if (r != RC_OK) return r;
     titleLabel->setText(nullptr);
     makeMissingButtons(buttons, kButtonCount, kButtonX, kButtonY, kButtonWidth, kButtonHeight, buttonTexture);
-    if (::chdir(programFolder.c_str()) != 0) std::perror("chdir");
     return RC_OK;
 }
 

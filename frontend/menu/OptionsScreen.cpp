@@ -1,9 +1,5 @@
 #include "frontend/menu/OptionsScreen.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-
 #include "engine/render/GraphicsDevice.h"
 #include "engine/sound/SoundBuffer.h"
 #include "engine/system/Globals.h"
@@ -27,7 +23,6 @@ Result OptionsScreen::load() {
     if (r != RC_OK) return r;
     titleLabel->setText(nullptr);
     makeMissingButtons(buttons, kButtonCount, kButtonX, kButtonY, kButtonWidth, kButtonHeight, buttonTexture);
-    if (::chdir(programFolder.c_str()) != 0) std::perror("chdir");
     return RC_OK;
 }
 

@@ -1,9 +1,5 @@
 #include "frontend/menu/SoundOptionsScreen.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-
 #include "engine/render/GraphicsDevice.h"
 #include "engine/sound/SoundBuffer.h"
 #include "engine/sound/SoundStream.h"
@@ -67,7 +63,6 @@ Result SoundOptionsScreen::load() {
     rightButton->setText(nullptr);
     rightButton->setPosition(0.511f, 0.578f);
     rightButton->setSize(0.117f, 0.05f);
-    if (::chdir(programFolder.c_str()) != 0) std::perror("chdir");
     return RC_OK;
 }
 

@@ -57,7 +57,6 @@ Result StartupScreen::load() {
     if (!skipButton)
         skipButton = new Button("Skip", 0.44f, 0.552f, 0.119f, 0.048f, theGraphicsDevice, buttonTexture,
                                 programInput());
-    if (::chdir(programFolder.c_str()) != 0) std::perror("chdir");
     return RC_OK;
 }
 
