@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/mesh/FileBytes.h"
+#include "platform/system/FileBytes.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "platform/math/Maths.h"
-#include "platform/mesh/FileBytes.h"
+#include "platform/system/FileBytes.h"
 #include "platform/mesh/MeshGeometry.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "engine/render/KwxFile.h"
-#include "platform/mesh/FileBytes.h"
+#include "platform/system/FileBytes.h"
 #include "platform/mesh/XFile.h"
 #include "tests/mesh/MeshTestUtil.h"
 

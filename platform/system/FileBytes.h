@@ -1,5 +1,5 @@
 #pragma once
-// Whole-file reads and replacing writes for the mesh files.
+// Whole-file reads and replacing writes: the one copy for every data file.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -8,13 +8,13 @@
 
 #include "platform/system/ResultCodes.h"
 
-// Mesh files larger than this are refused before anything is allocated.
-inline constexpr size_t kMaxMeshFileBytes = size_t{256} << 20;
+// Data files larger than this are refused before anything is allocated.
+inline constexpr size_t kMaxDataFileBytes = size_t{256} << 20;
 
 // RC_FAIL with a reason when the file cannot be opened or read or is larger
 // than `limit`.
 Result readWholeFile(const std::string& path, std::vector<uint8_t>& out, std::string& error,
-                     size_t limit = kMaxMeshFileBytes);
+                     size_t limit = kMaxDataFileBytes);
 
 // Writes the bytes to a temporary file in the same folder, then renames it
 // over `path`: either the whole new file is there or the old one is kept.

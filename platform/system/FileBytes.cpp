@@ -1,4 +1,4 @@
-#include "platform/mesh/FileBytes.h"
+#include "platform/system/FileBytes.h"
 
 #include <unistd.h>
 
@@ -27,7 +27,7 @@ Result readWholeFile(const std::string& path, std::vector<uint8_t>& out, std::st
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
         if (bytes.size() + got > limit) {
-            error = path + " is too large for a mesh file";
+            error = path + " is too large to read";
             return RC_FAIL;
         }
         bytes.insert(bytes.end(), chunk, chunk + got);
