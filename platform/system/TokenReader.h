@@ -30,6 +30,7 @@ public:
     // Tokens longer than this are refused: names in the data fit easily.
     static constexpr size_t kDefaultMaxToken = 255;
 
+    // The reader views `text`: the caller keeps it alive while reading.
     // `name` is what errors call the file (usually its name without folder).
     TokenReader(std::string_view text, std::string name, Comments comments = Comments::None,
                 size_t maxToken = kDefaultMaxToken);

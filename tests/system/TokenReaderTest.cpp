@@ -79,7 +79,8 @@ TEST(TokenReader, ErrorsNameFileAndLineAndStick) {
     EXPECT_FALSE(range.readIntIn(n, 1, 128, "the shape count"));
     EXPECT_EQ(range.error(), "a.shp, line 1: the shape count must be 1 to 128, not 129");
 
-    TokenReader longToken(std::string(300, 'a'), "a.scn");
+    const std::string tooLong(300, 'a');
+    TokenReader longToken(tooLong, "a.scn");
     EXPECT_FALSE(longToken.next(t));
     EXPECT_TRUE(longToken.failed());
 
