@@ -1,0 +1,56 @@
+#include "flight/parts/Aerodynamics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/math/Maths.h"
+
+namespace {
+
+float dropTiny(float c) { return std::fabs(c) < kTinyLength ? 0.0f : c; }
+
+float guardedLength(Vec3 v) {
+    float length = vec3Length(v);
+    return length <= kTinyLength ? 1.0f : length;
+}
+
+}  // namespace
+
+Vec3 guardedUnit(Vec3 v) {
+    Vec3 u = v / guardedLength(v);
+    return {dropTiny(u.x), dropTiny(u.y), dropTiny(u.z)};
+}
+
+float angleOfAttackDegrees(Vec3 dir, Vec3 axisA, Vec3 axisB) {
+    Vec3 d = guardedUnit(dir);
+    float m = std::clamp(vec3Dot(d, axisA), -1.0f, 1.0f);
+    float o = std::clamp(vec3Dot(d, axisB), -1.0f, 1.0f);
+    float alpha = std::asin(m) * 180.0f / kAeroPi;
+    if (std::acos(o) * 180.0f / kAeroPi < 90.0f) alpha = alpha >= 0 ? 180.0f - alpha : -180.0f - alpha;
+    return alpha;
+}
+
+AeroCoefficients plainCoefficients(float alphaDegrees, float liftCo, float dragCo, float maxDragCo) {
+    AeroCoefficients c;
+    c.drag = dragCo + (maxDragCo - dragCo) * (std::sin((alphaDegrees - 45.0f) * kAeroPi / 90.0f) + 1.0f) / 2.0f;
+    float lift = std::sin(alphaDegrees * kAeroPi / 90.0f);
+    if (alphaDegrees < -90.0f || alphaDegrees > 90.0f) lift = -lift;
+    c.lift = lift * liftCo;
+    return c;
+}
+
+Vec3 dampLinear(Vec3 v, float linDamp, float dt) { return v * (1.0f - linDamp * dt); }
+
+Vec3 dampAngular(Vec3 w, float angDamp, float dt) {
+    w = w - w * (angDamp * dt);
+    float length = vec3Length(w);
+    float step = angDamp * dt;
+    if (step >= length) return {};
+    return w - (w / length) * step;
+}
+
+Vec3 capLength(Vec3 v, float limit, bool& capped) {
+    capped = vec3Length(v) > limit;
+    if (!capped) return v;
+    return guardedUnit(v) * limit;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The script of tools/flightrun (and of the physics benchmark): one command
+// per line, '#' starts a comment line. See README.md for the grammar.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/MathTypes.h"
+
+struct FlightScript {
+    struct Start {
+        Vec3 position;
+        Vec3 direction;
+        int list = 0;
+        bool enabled = true;
+    };
+    // A free BODY cube of edge `edge`, enabled.
+    struct Body {
+        std::string name;
+        Vec3 position;
+        float edge = 1;
+    };
+    // A one-part aircraft: a box of edge `edge` with the given mass and
+    // diagonal inertia.
+    struct Pilot {
+        std::string name;
+        float mass = 1;
+        Vec3 moi;
+        float edge = 1;
+    };
+
+    bool hasGround = false;
+    float groundHeight = 0;
+    float groundSize = 0;
+    std::vector<Start> starts;
+    std::vector<Body> bodies;
+    std::vector<Pilot> pilots;
+    uint32_t seed = 1;
+    int steps = 0;
+    // Print the state every this many steps.
+    int printEvery = 1;
+};
+
+// Limits that keep a script's run bounded.
+inline constexpr int kFlightScriptMaxSteps = 10000000;
+inline constexpr size_t kFlightScriptMaxObjects = 1000;
+inline constexpr size_t kFlightScriptMaxName = 63;
+
+// False with "name, line N: why" in `error` for the first bad line.
+bool parseFlightScript(std::string_view text, const std::string& name, FlightScript& out, std::string& error);
