@@ -13,7 +13,7 @@ Vector3 blend(Vector3 from, Vector3 to, float fraction) {
 }  // namespace
 
 float easeCurve(int timeMs, int startMs, int durationMs, int kind) {
-    const int elapsed = timeMs - startMs;
+    const long long elapsed = static_cast<long long>(timeMs) - startMs;
     float x;
     if (durationMs == 0) {
         x = elapsed >= 0 ? 1.0f : 0.0f;
