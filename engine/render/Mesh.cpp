@@ -25,8 +25,8 @@ bool hasKwxExtension(const std::string& name) {
 }
 
 // Mesh names are data names: inside the current folder, any letter case.
-bool resolveDataName(const std::string& fileName, std::string& path) {
-    std::optional<std::string> resolved = paths::resolveInside(fileName);
+bool resolveDataName(const std::string& fileName, const std::string& folder, std::string& path) {
+    std::optional<std::string> resolved = paths::resolveInside(fileName, folder);
     if (!resolved) {
         std::fprintf(stderr, "mesh: refused %s: the name leaves the data folder\n", fileName.c_str());
         return false;
@@ -57,26 +57,27 @@ void Mesh::releaseTextures() {
     textures.clear();
 }
 
-Result Mesh::load(RenderContext& context, const std::string& fileName, Mesh** out) {
-    return hasKwxExtension(fileName) ? loadKwx(context, fileName, out) : loadX(context, fileName, out);
+Result Mesh::load(RenderContext& context, const std::string& fileName, Mesh** out, const std::string& folder) {
+    return hasKwxExtension(fileName) ? loadKwx(context, fileName, out, folder)
+                                     : loadX(context, fileName, out, folder);
 }
 
-Result Mesh::loadX(RenderContext& context, const std::string& fileName, Mesh** out) {
+Result Mesh::loadX(RenderContext& context, const std::string& fileName, Mesh** out, const std::string& folder) {
     std::string path, error;
-    if (!resolveDataName(fileName, path)) return RC_FAIL;
+    if (!resolveDataName(fileName, folder, path)) return RC_FAIL;
     MeshArrays arrays;
     Result r = loadXFile(path, arrays, error);
     if (failed(r)) return reportFailure(r, error);
-    return fromArrays(context, arrays, out);
+    return fromArrays(context, arrays, out, folder);
 }
 
-Result Mesh::loadKwx(RenderContext& context, const std::string& fileName, Mesh** out) {
+Result Mesh::loadKwx(RenderContext& context, const std::string& fileName, Mesh** out, const std::string& folder) {
     std::string path, error;
-    if (!resolveDataName(fileName, path)) return RC_FAIL;
+    if (!resolveDataName(fileName, folder, path)) return RC_FAIL;
     MeshArrays arrays;
     Result r = loadKwxFile(path, arrays, error);
     if (failed(r)) return reportFailure(r, error);
-    return fromArrays(context, arrays, out);
+    return fromArrays(context, arrays, out, folder);
 }
 
 Result Mesh::createFromArrays(RenderContext& context, const MeshVertex* vertices, const uint16_t* indices,
@@ -93,18 +94,21 @@ Result Mesh::createFromArrays(RenderContext& context, const MeshVertex* vertices
     return fromArrays(context, arrays, out);
 }
 
-Result Mesh::fromArrays(RenderContext& context, const MeshArrays& arrays, Mesh** out) {
+Result Mesh::fromArrays(RenderContext& context, const MeshArrays& arrays, Mesh** out, const std::string& folder) {
     std::unique_ptr<MeshGeometry> geometry;
-    Result r = DeviceMesh::createFromArrays(context.getDevice(), arrays, geometry);
+    // Without a device the geometry stays on the processor and draws nothing.
+    Result r = context.getDevice() ? DeviceMesh::createFromArrays(context.getDevice(), arrays, geometry)
+                                   : MeshGeometry::createFromArrays(arrays, geometry);
     if (failed(r)) return r;
     if (arrays.materials.empty()) return RC_FAIL;
     Mesh* mesh = new Mesh(context, std::move(geometry));
-    mesh->setMaterials(arrays.materials.data(), static_cast<int32_t>(arrays.materials.size()), context);
+    mesh->setMaterials(arrays.materials.data(), static_cast<int32_t>(arrays.materials.size()), context, folder);
     *out = mesh;
     return RC_OK;
 }
 
-void Mesh::setMaterials(const MeshMaterial* records, int32_t count, RenderContext& context_) {
+void Mesh::setMaterials(const MeshMaterial* records, int32_t count, RenderContext& context_,
+                        const std::string& folder) {
     // A second call gives the first call's textures back before taking new ones.
     releaseTextures();
     materials.clear();
@@ -117,7 +121,12 @@ void Mesh::setMaterials(const MeshMaterial* records, int32_t count, RenderContex
         m.ambient = m.diffuse;
         m.emissive = ColorF{0, 0, 0, 0};
         const std::optional<std::string>& name = materials[i].textureFileName;
-        if (name && paths::staysInside(*name)) textures[i] = context_.getTexture(name->c_str());
+        if (!name || !paths::staysInside(*name)) continue;
+        if (folder == ".") {
+            textures[i] = context_.getTexture(name->c_str());
+        } else if (std::optional<std::string> path = paths::resolveInside(*name, folder)) {
+            textures[i] = context_.getTexture(path->c_str());
+        }
     }
     materialCount = count;
 }

@@ -26,10 +26,15 @@ public:
     // loadKwx when the text after the last '.' is "kwx" in any letter case,
     // else loadX. Names are data names: relative to the current folder,
     // resolved for backslashes and letter case, and never outside it. The
-    // new mesh is handed out only on success; the caller deletes it.
-    static Result load(RenderContext& context, const std::string& fileName, Mesh** out);
-    static Result loadX(RenderContext& context, const std::string& fileName, Mesh** out);
-    static Result loadKwx(RenderContext& context, const std::string& fileName, Mesh** out);
+    // new mesh is handed out only on success; the caller deletes it. With a
+    // `folder`, the name and the textures it names resolve inside that
+    // folder instead.
+    static Result load(RenderContext& context, const std::string& fileName, Mesh** out,
+                       const std::string& folder = ".");
+    static Result loadX(RenderContext& context, const std::string& fileName, Mesh** out,
+                        const std::string& folder = ".");
+    static Result loadKwx(RenderContext& context, const std::string& fileName, Mesh** out,
+                          const std::string& folder = ".");
     // A mesh of `indexCount` / 3 faces with all attribute ids 0. A material
     // count below 1 gives RC_FAIL and no mesh.
     static Result createFromArrays(RenderContext& context, const MeshVertex* vertices, const uint16_t* indices,
@@ -62,8 +67,10 @@ public:
     // Copies the records; each copy's ambient colour becomes its diffuse
     // colour and its emissive colour black. One texture per record from the
     // context's cache (none for no name, a name that would leave the data
-    // folder, or a texture that cannot be loaded).
-    void setMaterials(const MeshMaterial* records, int32_t count, RenderContext& context);
+    // folder, or a texture that cannot be loaded). Texture names resolve
+    // inside `folder`.
+    void setMaterials(const MeshMaterial* records, int32_t count, RenderContext& context,
+                      const std::string& folder = ".");
     void computeBounds();
     void computeBoundingBox();
     void computeBoundingRadius();
@@ -74,7 +81,8 @@ public:
     int chooseLod(float) const { return 0; }
 
 private:
-    static Result fromArrays(RenderContext& context, const MeshArrays& arrays, Mesh** out);
+    static Result fromArrays(RenderContext& context, const MeshArrays& arrays, Mesh** out,
+                             const std::string& folder = ".");
     void releaseTextures();
     // The mesh as plain arrays, for the writers.
     Result toArrays(MeshArrays& out);

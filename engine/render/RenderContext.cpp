@@ -35,7 +35,7 @@ bool cacheKey(const char* name, std::string& key) {
 }  // namespace
 
 RenderContext::RenderContext(GraphicsDevice* graphicsDevice_)
-    : device(graphicsDevice_->getD3DDevice()), graphicsDevice(graphicsDevice_) {
+    : device(graphicsDevice_ ? graphicsDevice_->getD3DDevice() : nullptr), graphicsDevice(graphicsDevice_) {
     loader = [this](const std::string& path, GfxFormat format, Texture** out) {
         return loadTextureAsFormat(device, path.c_str(), format, out);
     };
@@ -118,17 +118,27 @@ Result RenderContext::setDefaultStates() {
     return RC_OK;
 }
 
-Result RenderContext::setWorldTransform(const Matrix& m) { return device->setTransform(GFXTS_WORLD, &m); }
-Result RenderContext::setViewTransform(const Matrix& m) { return device->setTransform(GFXTS_VIEW, &m); }
-Result RenderContext::setProjectionTransform(const Matrix& m) { return device->setTransform(GFXTS_PROJECTION, &m); }
-Result RenderContext::beginScene() { return device->beginScene(); }
-Result RenderContext::endScene() { return device->endScene(); }
+Result RenderContext::setWorldTransform(const Matrix& m) {
+    return device ? device->setTransform(GFXTS_WORLD, &m) : GFXERR_INVALIDCALL;
+}
+Result RenderContext::setViewTransform(const Matrix& m) {
+    return device ? device->setTransform(GFXTS_VIEW, &m) : GFXERR_INVALIDCALL;
+}
+Result RenderContext::setProjectionTransform(const Matrix& m) {
+    return device ? device->setTransform(GFXTS_PROJECTION, &m) : GFXERR_INVALIDCALL;
+}
+Result RenderContext::beginScene() {
+    return device ? device->beginScene() : GFXERR_INVALIDCALL;
+}
+Result RenderContext::endScene() {
+    return device ? device->endScene() : GFXERR_INVALIDCALL;
+}
 
 Result RenderContext::setViewport(int slot, uint32_t x, uint32_t y, uint32_t width, uint32_t height, float minZ,
                                   float maxZ) {
     if (slot < 0 || slot >= kViewportSlots) return GFXERR_INVALIDCALL;
     viewports[slot] = GfxViewport{x, y, width, height, minZ, maxZ};
-    return device->setViewport(&viewports[slot]);
+    return device ? device->setViewport(&viewports[slot]) : GFXERR_INVALIDCALL;
 }
 
 const GfxViewport& RenderContext::getViewportSlot(int slot) const {
@@ -136,12 +146,19 @@ const GfxViewport& RenderContext::getViewportSlot(int slot) const {
     return viewports[slot];
 }
 
-Result RenderContext::setAmbientLight(uint32_t colour) { return device->setRenderState(GFXRS_AMBIENT, colour); }
-Result RenderContext::enableLighting() { return device->setRenderState(GFXRS_LIGHTING, 1); }
-Result RenderContext::disableLighting() { return device->setRenderState(GFXRS_LIGHTING, 0); }
+Result RenderContext::setAmbientLight(uint32_t colour) {
+    return device ? device->setRenderState(GFXRS_AMBIENT, colour) : GFXERR_INVALIDCALL;
+}
+Result RenderContext::enableLighting() {
+    return device ? device->setRenderState(GFXRS_LIGHTING, 1) : GFXERR_INVALIDCALL;
+}
+Result RenderContext::disableLighting() {
+    return device ? device->setRenderState(GFXRS_LIGHTING, 0) : GFXERR_INVALIDCALL;
+}
 
 Result RenderContext::setDirectionalLight(uint32_t index, float dx, float dy, float dz, float r, float g, float b,
                                           float a) {
+    if (!device) return GFXERR_INVALIDCALL;
     GfxLight light;
     light.type = GFXLIGHT_DIRECTIONAL;
     light.diffuse = {r, g, b, a};
@@ -150,6 +167,7 @@ Result RenderContext::setDirectionalLight(uint32_t index, float dx, float dy, fl
 }
 
 Result RenderContext::setLightSpecular(uint32_t index, float r, float g, float b, float a) {
+    if (!device) return GFXERR_INVALIDCALL;
     GfxLight light;
     Result res = device->getLight(index, &light);
     if (failed(res)) return res;
@@ -157,10 +175,16 @@ Result RenderContext::setLightSpecular(uint32_t index, float r, float g, float b
     return device->setLight(index, &light);
 }
 
-Result RenderContext::enableLight(uint32_t index) { return device->lightEnable(index, true); }
-Result RenderContext::disableLight(uint32_t index) { return device->lightEnable(index, false); }
+Result RenderContext::enableLight(uint32_t index) {
+    return device ? device->lightEnable(index, true) : GFXERR_INVALIDCALL;
+}
+Result RenderContext::disableLight(uint32_t index) {
+    return device ? device->lightEnable(index, false) : GFXERR_INVALIDCALL;
+}
 
-Result RenderContext::applyMaterial() { return device->setMaterial(&material); }
+Result RenderContext::applyMaterial() {
+    return device ? device->setMaterial(&material) : GFXERR_INVALIDCALL;
+}
 
 Result RenderContext::setMaterialDiffuse(float r, float g, float b, float a) {
     material.diffuse = {r, g, b, a};
@@ -183,36 +207,59 @@ Result RenderContext::setMaterialEmissive(float r, float g, float b, float a) {
 }
 
 Result RenderContext::setTexture(uint32_t stage, GfxBaseTexture* texture) {
-    if (stage >= kGfxMaxTextureStages) return GFXERR_INVALIDCALL;
+    if (stage >= kGfxMaxTextureStages || !device) return GFXERR_INVALIDCALL;
     return device->setTexture(stage, texture);
 }
 
 Result RenderContext::setLinearFog(float start, float end) {
+    if (!device) return GFXERR_INVALIDCALL;
     device->setRenderState(GFXRS_FOGTABLEMODE, GFXFOG_LINEAR);
     device->setRenderState(GFXRS_FOGSTART, gfxFloatBits(start));
     device->setRenderState(GFXRS_FOGEND, gfxFloatBits(end));
     return RC_OK;
 }
 
-Result RenderContext::setFogColour(uint32_t colour) { return device->setRenderState(GFXRS_FOGCOLOR, colour); }
-Result RenderContext::enableFog() { return device->setRenderState(GFXRS_FOGENABLE, 1); }
-Result RenderContext::disableFog() { return device->setRenderState(GFXRS_FOGENABLE, 0); }
-Result RenderContext::setZBias(uint32_t value) { return device->setRenderState(GFXRS_ZBIAS, value); }
-Result RenderContext::setCullMode(GfxCull mode) { return device->setRenderState(GFXRS_CULLMODE, mode); }
-Result RenderContext::setZEnable(uint32_t value) { return device->setRenderState(GFXRS_ZENABLE, value); }
-Result RenderContext::setZWriteEnable(uint32_t value) { return device->setRenderState(GFXRS_ZWRITEENABLE, value); }
-Result RenderContext::setZFunc(GfxCmpFunc func) { return device->setRenderState(GFXRS_ZFUNC, func); }
-Result RenderContext::enableAlphaBlend() { return device->setRenderState(GFXRS_ALPHABLENDENABLE, 1); }
-Result RenderContext::disableAlphaBlend() { return device->setRenderState(GFXRS_ALPHABLENDENABLE, 0); }
+Result RenderContext::setFogColour(uint32_t colour) {
+    return device ? device->setRenderState(GFXRS_FOGCOLOR, colour) : GFXERR_INVALIDCALL;
+}
+Result RenderContext::enableFog() {
+    return device ? device->setRenderState(GFXRS_FOGENABLE, 1) : GFXERR_INVALIDCALL;
+}
+Result RenderContext::disableFog() {
+    return device ? device->setRenderState(GFXRS_FOGENABLE, 0) : GFXERR_INVALIDCALL;
+}
+Result RenderContext::setZBias(uint32_t value) {
+    return device ? device->setRenderState(GFXRS_ZBIAS, value) : GFXERR_INVALIDCALL;
+}
+Result RenderContext::setCullMode(GfxCull mode) {
+    return device ? device->setRenderState(GFXRS_CULLMODE, mode) : GFXERR_INVALIDCALL;
+}
+Result RenderContext::setZEnable(uint32_t value) {
+    return device ? device->setRenderState(GFXRS_ZENABLE, value) : GFXERR_INVALIDCALL;
+}
+Result RenderContext::setZWriteEnable(uint32_t value) {
+    return device ? device->setRenderState(GFXRS_ZWRITEENABLE, value) : GFXERR_INVALIDCALL;
+}
+Result RenderContext::setZFunc(GfxCmpFunc func) {
+    return device ? device->setRenderState(GFXRS_ZFUNC, func) : GFXERR_INVALIDCALL;
+}
+Result RenderContext::enableAlphaBlend() {
+    return device ? device->setRenderState(GFXRS_ALPHABLENDENABLE, 1) : GFXERR_INVALIDCALL;
+}
+Result RenderContext::disableAlphaBlend() {
+    return device ? device->setRenderState(GFXRS_ALPHABLENDENABLE, 0) : GFXERR_INVALIDCALL;
+}
 
 // ---------------------------------------------------------------- texture cache
 
 GfxTexture* RenderContext::getTexture(const char* fileName) {
+    // Without a device meshes keep no textures.
+    if (!device) return nullptr;
     return getTextureAsFormat(fileName, defaultTextureFormat(device));
 }
 
 GfxTexture* RenderContext::getTextureAsFormat(const char* fileName, GfxFormat format) {
-    if (!fileName) return nullptr;
+    if (!fileName || !device) return nullptr;
     std::string key;
     if (!cacheKey(fileName, key)) return nullptr;
     for (int i = 0; i < cache.cachedTextureCount; ++i)
@@ -253,6 +300,8 @@ void RenderContext::releaseTexture(GfxTexture* texture) {
 // ---------------------------------------------------------------- frustum
 
 void RenderContext::updateFrustumToDistance(float distance) {
+    // Without a device the frustum stays as it was.
+    if (!device) return;
     Matrix view, projection;
     device->getTransform(GFXTS_VIEW, &view);
     device->getTransform(GFXTS_PROJECTION, &projection);

@@ -4,6 +4,10 @@
 // drawing subset by subset, the view frustum and the texture cache that mesh
 // materials share. One per GraphicsDevice, replaced together with it; render
 // code uses getDevice() directly for every call no wrapper covers.
+//
+// A context made without a graphics device (null) serves code that runs with
+// no window: meshes made through it hold their geometry and bounds only, no
+// textures are loaded, and every drawing call answers GFXERR_INVALIDCALL.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -133,6 +137,7 @@ extern RenderContext* theRenderContext;
 
 template <class MeshT>
 int RenderContext::drawMesh(MeshT& mesh) {
+    if (!device) return 0;
     for (int i = 0; i < int(mesh.getMaterialCount()); ++i) {
         GfxMaterial m = toGfx(mesh.getMaterials()[i].material);
         device->setMaterial(&m);
@@ -144,6 +149,7 @@ int RenderContext::drawMesh(MeshT& mesh) {
 
 template <class MeshT>
 int RenderContext::drawMeshTexturesOnly(MeshT& mesh) {
+    if (!device) return 0;
     for (int i = 0; i < int(mesh.getMaterialCount()); ++i) {
         setTexture(0, mesh.getTextures()[i]);
         mesh.drawSubset(i);
@@ -153,6 +159,7 @@ int RenderContext::drawMeshTexturesOnly(MeshT& mesh) {
 
 template <class MeshT>
 int RenderContext::drawMeshMaterialsOnly(MeshT& mesh) {
+    if (!device) return 0;
     for (int i = 0; i < int(mesh.getMaterialCount()); ++i) {
         GfxMaterial m = toGfx(mesh.getMaterials()[i].material);
         device->setMaterial(&m);
@@ -163,12 +170,14 @@ int RenderContext::drawMeshMaterialsOnly(MeshT& mesh) {
 
 template <class MeshT>
 int RenderContext::drawMeshGeometry(MeshT& mesh) {
+    if (!device) return 0;
     for (int i = 0; i < int(mesh.getMaterialCount()); ++i) mesh.drawSubset(i);
     return 0;
 }
 
 template <class MeshT>
 int RenderContext::drawMeshTranslucent(MeshT& mesh, float alpha) {
+    if (!device) return 0;
     device->setRenderState(GFXRS_ALPHABLENDENABLE, 1);
     for (int i = 0; i < int(mesh.getMaterialCount()); ++i) {
         GfxMaterial m = toGfx(mesh.getMaterials()[i].material);

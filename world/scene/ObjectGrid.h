@@ -5,6 +5,7 @@
 // nodes that refer to objects without owning them.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/math/MathTypes.h"
 
@@ -69,7 +70,8 @@ public:
 
     // Hands every unmarked object of the object's cells, with it, to
     // scene.collidePair and marks it; then marks the object processed. The
-    // range is written out unless it misses the grid.
+    // range is written out unless it misses the grid. Objects taken out of
+    // the scene by an earlier pair of the same call are passed over.
     void collideNeighbours(Scene& scene, SceneObject& object, int& firstColumn, int& firstRow, int& lastColumn,
                            int& lastRow);
     // Clears the pair marks in a range (nothing when it misses the grid).
@@ -93,4 +95,5 @@ private:
     float minX_, minZ_, width_, depth_;
     float cellWidth_, cellDepth_;
     std::unique_ptr<GridCell[]> cells_;
+    std::vector<SceneObject*> scratch_;
 };

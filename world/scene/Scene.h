@@ -189,6 +189,9 @@ private:
 
     void beginObjectLoop();
     void endObjectLoop();
+    // Leaves a loop, a pair's contacts or a render; the last to leave deletes
+    // what was handed to deleteObject meanwhile.
+    void leaveBusy();
     void forgetInLoops(SceneObject& object);
 
     // Render stages.
@@ -222,8 +225,11 @@ private:
     int drawnCount_ = 0;
 
     // One snapshot per running object loop, outermost first; entries of
-    // removed objects become null.
+    // removed objects become null. Levels are kept for reuse.
     std::vector<std::vector<SceneObject*>> loopStack_;
+    size_t loopDepth_ = 0;
+    int busy_ = 0;
+    bool rendering_ = false;
     std::vector<std::unique_ptr<SceneObject>> deleteAfterLoop_;
 
     std::vector<MeshEntry> meshes_;
@@ -249,7 +255,7 @@ void finishSceneLoad(Scene& scene);
 template <class Fn>
 void Scene::forEachObject(Fn fn) {
     beginObjectLoop();
-    size_t level = loopStack_.size() - 1;
+    size_t level = loopDepth_ - 1;
     for (size_t i = 0; i < loopStack_[level].size(); ++i)
         if (SceneObject* o = loopStack_[level][i]) fn(*o);
     endObjectLoop();
