@@ -15,5 +15,9 @@ class CollisionBody;
 std::string shapeFileText(std::span<const CollisionShape* const> shapes);
 // The local shapes of a body.
 std::string shapeFileText(const CollisionBody& body);
+// The box around a body's local shapes with its centre and the largest
+// distance of a shape's surface from it: the bounds of shapes that have no
+// mesh (tools and tests).
+ShapeBounds boundsOfShapes(const CollisionBody& body);
 // Replaces `path` with the file of those shapes (all or nothing).
 Result writeShapeFile(const std::string& path, std::span<const CollisionShape* const> shapes, std::string& error);
