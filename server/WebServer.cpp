@@ -13,6 +13,7 @@ namespace {
 constexpr size_t kReadChunk = 4096;
 constexpr int kReadsPerRound = 8;
 constexpr int kAcceptsPerRound = 64;
+constexpr int64_t kAcceptPauseMs = 1000;
 
 }  // namespace
 
@@ -41,10 +42,11 @@ void WebServer::close() {
 void WebServer::step(int waitMs) {
     std::vector<net::PollEntry> entries;
     entries.reserve(connections_.size() + 1);
-    bool listening = listener_ != net::kNoSocket && connections_.size() < options_.maxConnections;
-    if (listening) entries.push_back(net::PollEntry{listener_, true, false});
     int64_t now = clock_();
-    int64_t soonest = -1;
+    bool listening = listener_ != net::kNoSocket && connections_.size() < options_.maxConnections &&
+                     now >= acceptPausedUntilMs_;
+    if (listening) entries.push_back(net::PollEntry{listener_, true, false});
+    int64_t soonest = listener_ != net::kNoSocket && now < acceptPausedUntilMs_ ? acceptPausedUntilMs_ : -1;
     for (auto& c : connections_) {
         entries.push_back(net::PollEntry{c->socket, !c->writing, c->writing});
         if (soonest < 0 || c->deadlineMs < soonest) soonest = c->deadlineMs;
@@ -85,7 +87,10 @@ void WebServer::acceptWaiting(int64_t nowMs) {
         net::AcceptResult result = net::acceptTcp(listener_, socket, &peer);
         if (result == net::AcceptResult::NonePending) return;
         if (result == net::AcceptResult::Failed) {
-            log_("accept failed: " + net::lastErrorText());
+            // Out of descriptors or memory: the waiting connection stays
+            // queued, so taking it again at once would spin and flood the log.
+            log_("accept failed: " + net::lastErrorText() + "; accepting again in 1 s");
+            acceptPausedUntilMs_ = nowMs + kAcceptPauseMs;
             return;
         }
         auto c = std::make_unique<Connection>();

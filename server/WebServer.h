@@ -74,6 +74,7 @@ private:
     LogSink log_;
     net::SocketHandle listener_ = net::kNoSocket;
     uint16_t port_ = 0;
+    int64_t acceptPausedUntilMs_ = 0;
     std::vector<std::unique_ptr<Connection>> connections_;
 };
 

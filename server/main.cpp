@@ -46,6 +46,8 @@ int main(int argc, char** argv) {
 
     std::signal(SIGINT, onStopSignal);
     std::signal(SIGTERM, onStopSignal);
+    // A log reader that goes away must not end the server.
+    std::signal(SIGPIPE, SIG_IGN);
 
     const auto start = std::chrono::steady_clock::now();
     auto clock = [start] {
