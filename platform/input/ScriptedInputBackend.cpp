@@ -9,37 +9,45 @@ using Script = ScriptedInputBackend::Script;
 class ScriptedKeyboard final : public KeyboardDevice {
 public:
     explicit ScriptedKeyboard(std::shared_ptr<Script> script)
-        : script_(std::move(script)), acquisition_(script_->focus) {}
+        : script_(std::move(script)), acquisition_(script_->focus) {
+        latch_.catchUp(script_->keyPresses);
+    }
     Result acquire() override { return acquisition_.acquire(); }
     void unacquire() override { acquisition_.unacquire(); }
     Result readState(uint8_t raw[kKeyCount]) override {
         Result r = acquisition_.check();
         if (failed(r)) return r;
         std::memcpy(raw, script_->keys, kKeyCount);
+        latch_.apply(script_->keyPresses, raw);
         return RC_OK;
     }
 
 private:
     std::shared_ptr<Script> script_;
     Acquisition acquisition_;
+    PressLatch<kKeyCount> latch_;
 };
 
 class ScriptedMouse final : public MouseDevice {
 public:
     explicit ScriptedMouse(std::shared_ptr<Script> script)
-        : script_(std::move(script)), acquisition_(script_->focus) {}
+        : script_(std::move(script)), acquisition_(script_->focus) {
+        latch_.catchUp(script_->mousePresses);
+    }
     Result acquire() override { return acquisition_.acquire(); }
     void unacquire() override { acquisition_.unacquire(); }
     Result readState(uint8_t buttons[kMouseButtonCount]) override {
         Result r = acquisition_.check();
         if (failed(r)) return r;
         std::memcpy(buttons, script_->mouse, kMouseButtonCount);
+        latch_.apply(script_->mousePresses, buttons);
         return RC_OK;
     }
 
 private:
     std::shared_ptr<Script> script_;
     Acquisition acquisition_;
+    PressLatch<kMouseButtonCount> latch_;
 };
 
 class ScriptedController final : public ControllerDevice {
@@ -109,9 +117,13 @@ Result ScriptedInputBackend::createController(int index, std::unique_ptr<Control
 }
 
 void scriptKey(ScriptedInputBackend::Script& script, int scanCode, bool down) {
-    if (scanCode >= 0 && scanCode < kKeyCount) script.keys[scanCode] = down ? 0x80 : 0;
+    if (scanCode < 0 || scanCode >= kKeyCount) return;
+    script.keys[scanCode] = down ? 0x80 : 0;
+    if (down) script.keyPresses.press(scanCode);
 }
 
 void scriptMouseButton(ScriptedInputBackend::Script& script, int button, bool down) {
-    if (button >= 0 && button < kMouseButtonCount) script.mouse[button] = down ? 0x80 : 0;
+    if (button < 0 || button >= kMouseButtonCount) return;
+    script.mouse[button] = down ? 0x80 : 0;
+    if (down) script.mousePresses.press(button);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/input/InputBackend.h"
+#include "platform/input/PressLatch.h"
 
 class ScriptedInputBackend final : public InputBackend {
 public:
@@ -26,6 +27,10 @@ public:
         FocusTracker focus;
         uint8_t keys[kKeyCount] = {};
         uint8_t mouse[kMouseButtonCount] = {};
+        // Counted by scriptKey and scriptMouseButton, so a press and release
+        // scripted between two reads is latched as the SDL back end does.
+        PressCounts<kKeyCount> keyPresses;
+        PressCounts<kMouseButtonCount> mousePresses;
         std::vector<Controller> controllers;
         Result startResult = RC_OK;
     };
@@ -44,6 +49,6 @@ private:
     std::shared_ptr<Script> script_;
 };
 
-// Helpers for tests.
+// Helpers for tests; a press (down) is latched until the device's next read.
 void scriptKey(ScriptedInputBackend::Script& script, int scanCode, bool down);
 void scriptMouseButton(ScriptedInputBackend::Script& script, int button, bool down);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/input/PressLatch.h"
 #include "platform/input/ScanCodes.h"
 #include "platform/window/WindowSdl.h"
 
@@ -12,10 +13,12 @@ namespace {
 // One window, one focus and one mouse for the whole program.
 FocusTracker sdlFocus;
 uint8_t fedMouseButtons[kMouseButtonCount] = {};
+PressCounts<kMouseButtonCount> mousePresses;
+PressCounts<kKeyCount> keyPresses;
 
 class SdlKeyboard final : public KeyboardDevice {
 public:
-    SdlKeyboard() : acquisition_(sdlFocus) {}
+    SdlKeyboard() : acquisition_(sdlFocus) { latch_.catchUp(keyPresses); }
     Result acquire() override { return acquisition_.acquire(); }
     void unacquire() override { acquisition_.unacquire(); }
     Result readState(uint8_t raw[kKeyCount]) override {
@@ -30,27 +33,31 @@ public:
             int code = pcScanCodeFromSdl(sdl);
             if (code > 0) raw[code] = 0x80;
         }
+        latch_.apply(keyPresses, raw);
         return RC_OK;
     }
 
 private:
     Acquisition acquisition_;
+    PressLatch<kKeyCount> latch_;
 };
 
 class SdlMouse final : public MouseDevice {
 public:
-    SdlMouse() : acquisition_(sdlFocus) {}
+    SdlMouse() : acquisition_(sdlFocus) { latch_.catchUp(mousePresses); }
     Result acquire() override { return acquisition_.acquire(); }
     void unacquire() override { acquisition_.unacquire(); }
     Result readState(uint8_t buttons[kMouseButtonCount]) override {
         Result r = acquisition_.check();
         if (failed(r)) return r;
         std::memcpy(buttons, fedMouseButtons, kMouseButtonCount);
+        latch_.apply(mousePresses, buttons);
         return RC_OK;
     }
 
 private:
     Acquisition acquisition_;
+    PressLatch<kMouseButtonCount> latch_;
 };
 
 // SDL's axis range -32768..32767 onto -1000..1000, both ends exact, 0 at 0.
@@ -188,6 +195,7 @@ void setInputFocus(bool focused) {
 void feedMouseButton(int button, bool down) {
     if (button < 0 || button >= kMouseButtonCount) return;
     fedMouseButtons[button] = down ? 0x80 : 0;
+    if (down) mousePresses.press(button);
 }
 
 void sdlInputHandleEvent(const SDL_Event& event) {
@@ -195,6 +203,13 @@ void sdlInputHandleEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             feedMouseButton(mouseButtonFromSdl(event.button.button), event.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        case SDL_KEYDOWN:
+            // SDL's keyboard state holds the rest; only the press is latched.
+            if (!event.key.repeat) {
+                int code = pcScanCodeFromSdl(event.key.keysym.scancode);
+                if (code > 0) keyPresses.press(code);
+            }
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) setInputFocus(true);

@@ -12,8 +12,10 @@ union SDL_Event;
 
 std::unique_ptr<InputBackend> createSdlInputBackend();
 
-// For the window layer: takes the mouse-button and window-focus events of
-// every event it pumps and ignores the rest.
+// For the window layer: takes the mouse-button, key-press and window-focus
+// events of every event it pumps and ignores the rest. A button or key
+// pressed since a device's last read reads as down once, even when it is up
+// again by then.
 void sdlInputHandleEvent(const SDL_Event& event);
 
 // The same without SDL events: the focus of the game's window, and a mouse

@@ -113,6 +113,40 @@ TEST_F(InputManagerTest, MouseButtonsAndPosition) {
     EXPECT_FALSE(manager->isMouseButtonDown(-1));
 }
 
+// A press released again before the next poll reads as down for that one
+// poll and as released on the one after, for keys and buttons alike.
+TEST_F(InputManagerTest, TapsShorterThanAFrameAreSeenOnce) {
+    scriptMouseButton(*script, 0, true);
+    scriptMouseButton(*script, 0, false);
+    scriptKey(*script, kKeyU, true);
+    scriptKey(*script, kKeyU, false);
+    ASSERT_EQ(manager->pollMouse(16), RC_OK);
+    ASSERT_EQ(manager->pollKeyboard(16), RC_OK);
+    EXPECT_TRUE(manager->wasMouseButtonPressed(0));
+    EXPECT_TRUE(manager->wasKeyPressed(kKeyU));
+    EXPECT_FALSE(manager->isMouseButtonDown(1));
+
+    manager->pollMouse(16);
+    manager->pollKeyboard(16);
+    EXPECT_TRUE(manager->wasMouseButtonReleased(0));
+    EXPECT_FALSE(manager->isMouseButtonDown(0));
+    EXPECT_FALSE(manager->isKeyDown(kKeyU));
+
+    manager->pollMouse(16);
+    EXPECT_FALSE(manager->wasMouseButtonReleased(0));
+    EXPECT_FALSE(manager->wasMouseButtonPressed(0));
+
+    // Two taps between polls are one press.
+    for (int i = 0; i < 2; ++i) {
+        scriptMouseButton(*script, 2, true);
+        scriptMouseButton(*script, 2, false);
+    }
+    manager->pollMouse(16);
+    EXPECT_TRUE(manager->wasMouseButtonPressed(2));
+    manager->pollMouse(16);
+    EXPECT_FALSE(manager->isMouseButtonDown(2));
+}
+
 TEST_F(InputManagerTest, KeyQueriesAreRangeChecked) {
     scriptKey(*script, 255, true);
     manager->pollKeyboard(16);

@@ -187,6 +187,18 @@ TEST_F(SdlInputTest, WindowEventsDriveMouseAndFocus) {
     manager->pollMouse(16);
     EXPECT_TRUE(manager->wasMouseButtonReleased(1));
 
+    // A click whose press and release come in one batch of events.
+    event.button.button = SDL_BUTTON_LEFT;
+    event.type = SDL_MOUSEBUTTONDOWN;
+    sdlInputHandleEvent(event);
+    event.type = SDL_MOUSEBUTTONUP;
+    sdlInputHandleEvent(event);
+    manager->pollMouse(16);
+    EXPECT_TRUE(manager->wasMouseButtonPressed(0));
+    manager->pollMouse(16);
+    EXPECT_TRUE(manager->wasMouseButtonReleased(0));
+    EXPECT_FALSE(manager->isMouseButtonDown(0));
+
     EXPECT_EQ(manager->pollKeyboard(16), RC_OK);
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;
@@ -198,6 +210,30 @@ TEST_F(SdlInputTest, WindowEventsDriveMouseAndFocus) {
     sdlInputHandleEvent(focus);
     EXPECT_EQ(manager->pollKeyboard(16), INPERR_NOTACQUIRED);
     EXPECT_EQ(manager->pollKeyboard(16), RC_OK);
+}
+
+// A key tapped within one frame: SDL's key state shows it up again by the
+// poll, the latched press still reads as down once. Repeats latch nothing.
+TEST_F(SdlInputTest, KeyTappedWithinAFrameIsSeenOnce) {
+    constexpr int kEnter = 28;
+    ASSERT_EQ(manager->pollKeyboard(16), RC_OK);
+    ASSERT_FALSE(manager->isKeyDown(kEnter));
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    sdlInputHandleEvent(key);
+    key.type = SDL_KEYUP;
+    sdlInputHandleEvent(key);
+    manager->pollKeyboard(16);
+    EXPECT_TRUE(manager->wasKeyPressed(kEnter));
+    manager->pollKeyboard(16);
+    EXPECT_FALSE(manager->isKeyDown(kEnter));
+
+    key.type = SDL_KEYDOWN;
+    key.key.repeat = 1;
+    sdlInputHandleEvent(key);
+    manager->pollKeyboard(16);
+    EXPECT_FALSE(manager->isKeyDown(kEnter));
 }
 
 }  // namespace
