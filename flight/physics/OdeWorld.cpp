@@ -2,6 +2,7 @@
 
 namespace {
 OdeWorld* theWorld = nullptr;
+unsigned long lastGeneration = 0;
 }
 
 std::unique_ptr<OdeWorld> OdeWorld::create(std::string& error) {
@@ -34,11 +35,14 @@ std::unique_ptr<OdeWorld> OdeWorld::create(std::string& error) {
     dWorldSetContactMaxCorrectingVel(w, 4.2f);
     dWorldSetContactSurfaceLayer(w, 0.002f);
     dRandSetSeed(1);
+    made->generation_ = ++lastGeneration;
     theWorld = made.get();
     return made;
 }
 
 OdeWorld* OdeWorld::current() { return theWorld; }
+
+bool OdeWorld::isAlive(unsigned long generation) { return theWorld && theWorld->generation_ == generation; }
 
 OdeWorld::~OdeWorld() {
     dJointGroupDestroy(contactGroup_);

@@ -19,6 +19,10 @@ public:
     static std::unique_ptr<OdeWorld> create(std::string& error);
     // The world of the program, or null when none exists.
     static OdeWorld* current();
+    // Each world gets a new generation; objects that outlive their world
+    // (parts deleted by the scene after the world) leave their bodies alone.
+    static bool isAlive(unsigned long generation);
+    unsigned long generation() const { return generation_; }
 
     ~OdeWorld();
     OdeWorld(const OdeWorld&) = delete;
@@ -34,4 +38,5 @@ private:
     dWorldID world_ = nullptr;
     dSpaceID space_ = nullptr;
     dJointGroupID contactGroup_ = nullptr;
+    unsigned long generation_ = 0;
 };

@@ -1,0 +1,144 @@
+#pragma once
+// The scene every landscape and the aircraft preview load into: a Scene that
+// also owns the ODE world (one per program), a registry of up to 100
+// aircraft, the fixed physics step with the program's own collision tests,
+// the turning of those contacts into ODE contact joints by surface
+// material, the start grid and the per-pilot camera records.
+//
+// The step takes its time from outside (normally 0.02 s); the same inputs
+// from the same start give bit-identical states, which replays and the
+// time-trial ghost rely on.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flight/physics/Ode.h"
+#include "flight/physics/OdeWorld.h"
+#include "world/collision/ContactArrays.h"
+#include "world/scene/Scene.h"
+
+class Aircraft;
+class Part;
+
+// One view of a pilot camera.
+struct PilotCameraView {
+    Matrix view;
+    Vec3 target, eye, direction, up{0, 1, 0};
+};
+
+// Camera view types.
+inline constexpr int kViewObserver = 0;
+inline constexpr int kViewFollow = 1;
+inline constexpr int kViewChase = 2;
+inline constexpr int kViewCockpit = 3;
+
+struct PilotCamera {
+    int viewType = kViewCockpit;
+    std::array<PilotCameraView, 4> views{};
+    // The persistent eye of the chase view and its last correction.
+    Vec3 chaseEye, chaseDelta;
+};
+
+class PhysicsScene : public Scene {
+public:
+    static constexpr int kMaxAircraft = 100;
+    // Start slots, and so the pilots a scene holds.
+    static constexpr int kPilotSlots = 8;
+    // Contact joints one addContacts call makes at most.
+    static constexpr int kMaxContacts = 30;
+    // Air density at sea level, kg/m^3. The wind model's density factor
+    // multiplies it; until that model exists the factor is 1.
+    static constexpr float kSeaLevelDensity = 1.225f;
+
+    // Null with `error` when a physics scene already exists (the program
+    // has one ODE world) or ODE is not the double build.
+    static std::unique_ptr<PhysicsScene> create(RenderContext& context, const LandscapeLoadOptions& options,
+                                                std::string landscapeFolder, std::string& error);
+    // Aircraft parts out of the scene and deleted with their aircraft, then
+    // the ODE world closed; the Scene base deletes the rest.
+    ~PhysicsScene() override;
+
+    // --- Aircraft -----------------------------------------------------------
+    // Null at 100 aircraft.
+    Aircraft* createAircraft();
+    // Drops an aircraft (one whose loading failed) from registry and scene.
+    void removeAircraft(Aircraft* aircraft);
+    int aircraftCount() const { return static_cast<int>(aircraft_.size()); }
+    Aircraft* aircraft(int index) const { return aircraft_[static_cast<size_t>(index)].get(); }
+    // Aircraft added to the scene; cameras and the start grid run over them.
+    int pilotCount() const { return pilotCount_; }
+    // Called by Aircraft::addToScene.
+    void countPilot() { ++pilotCount_; }
+
+    // --- The step -------------------------------------------------------------
+    void step(float dt) override;
+    void collidePair(SceneObject& a, SceneObject& b) override;
+    virtual void collideAircraft(ObjectGrid& grid, Aircraft& aircraft);
+    // ODE contact joints for up to 30 contacts of parts a and b (null: the
+    // static world). otherType is the object type of b's object.
+    void addContacts(Part* a, Part* b, const Vec3* points, const Vec3* normals, const float* depths, int count,
+                     int otherType);
+    // dWorldQuickStep, the structure checks, the contact group emptied.
+    void worldStep(float dt);
+    int stepCounter() const { return stepCounter_; }
+    void setStepCounter(int n) { stepCounter_ = n; }
+
+    // The contact records of the last addContacts call that reached ODE.
+    int lastContactCount() const { return lastContactCount_; }
+    const dContact& lastContact(int i) const { return contacts_[static_cast<size_t>(i)]; }
+    dJointID lastContactJoint(int i) const { return contactJoints_[static_cast<size_t>(i)]; }
+
+    // --- Start grid -------------------------------------------------------
+    // ODE's seed back to 1, then every pilot placed.
+    void placeAllAtStart();
+    void placeAtStart(int pilot);
+    // The pilot's start point; a slot past its list is set back to 0.
+    StartPoint startPoint(int pilot);
+    int startSlot(int pilot) const { return startSlot_[static_cast<size_t>(pilot)]; }
+    void setStartSlot(int pilot, int slot) { startSlot_[static_cast<size_t>(pilot)] = slot; }
+
+    // --- Cameras ----------------------------------------------------------
+    PilotCamera& camera(int pilot) { return cameras_[static_cast<size_t>(pilot)]; }
+    float followDistance() const { return followDistance_; }
+    void setFollowDistance(float d) { followDistance_ = d; }
+    float chaseDistanceSquared() const { return chaseDistanceSquared_; }
+    void setChaseDistanceSquared(float d) { chaseDistanceSquared_ = d; }
+
+    OdeWorld& odeWorld() { return *world_; }
+
+    // Kept for the network race's re-simulation.
+    int lastPositionStep = 0;
+    bool resimulating = false;
+
+private:
+    PhysicsScene(std::unique_ptr<OdeWorld> world, RenderContext& context, const LandscapeLoadOptions& options,
+                 std::string landscapeFolder);
+
+    // The stages of step, in order.
+    void stepAircraft(float dt);
+    void advanceObjects(float dt);
+    void refileDynamicObjects();
+    void collideFreeObjects();
+    void collideAircraftWithGrids();
+    void collideAircraftPairs();
+    void collideAircraftWithTerrain();
+    void updateAircraftMatrices(float dt);
+    void updateFreeMatrices();
+    // Terrain contacts of one part, handed to ODE and to the part.
+    void terrainContacts(Part& part);
+
+    std::unique_ptr<OdeWorld> world_;
+    std::vector<std::unique_ptr<Aircraft>> aircraft_;
+    int pilotCount_ = 0;
+    std::array<int, kPilotSlots> startSlot_{};
+    std::array<PilotCamera, kPilotSlots> cameras_{};
+    int stepCounter_ = 0;
+    float followDistance_ = 20;
+    float chaseDistanceSquared_ = 100;
+    std::array<dContact, kMaxContacts> contacts_{};
+    std::array<dJointID, kMaxContacts> contactJoints_{};
+    int lastContactCount_ = 0;
+    ContactBuffer buffer_;
+    std::vector<SceneObject*> candidates_;
+};

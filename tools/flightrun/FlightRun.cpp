@@ -1,0 +1,213 @@
+#include "tools/flightrun/FlightRun.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderContext.h"
+#include "engine/system/Random.h"
+#include "flight/aircraft/Aircraft.h"
+#include "flight/parts/Part.h"
+#include "flight/physics/PhysicsScene.h"
+#include "platform/math/Maths.h"
+#include "platform/system/TokenReader.h"
+
+namespace {
+
+std::string fixed(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", double(v));
+    return text;
+}
+
+std::unique_ptr<Mesh> makeBox(RenderContext& context, float edge) {
+    float h = edge * 0.5f;
+    MeshVertex v[8];
+    for (int i = 0; i < 8; ++i) {
+        v[i].x = (i & 1) ? h : -h;
+        v[i].y = (i & 2) ? h : -h;
+        v[i].z = (i & 4) ? h : -h;
+    }
+    // Two triangles per face, clockwise seen from outside.
+    const uint16_t indices[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                  2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    MeshMaterial material;
+    Mesh* mesh = nullptr;
+    if (failed(Mesh::createFromArrays(context, v, indices, 8, 36, &material, 1, &mesh))) return nullptr;
+    return std::unique_ptr<Mesh>(mesh);
+}
+
+std::unique_ptr<Mesh> makeGround(RenderContext& context, float height, float size) {
+    float h = size * 0.5f;
+    // Corners A (x0, z0), B (x0, z1), C (x1, z0), D (x1, z1); faces (A, B, C)
+    // and (C, B, D), clockwise from above.
+    MeshVertex v[4];
+    v[0].x = -h, v[0].z = -h;
+    v[1].x = -h, v[1].z = h;
+    v[2].x = h, v[2].z = -h;
+    v[3].x = h, v[3].z = h;
+    for (MeshVertex& p : v) {
+        p.y = height;
+        p.ny = 1;
+    }
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    MeshMaterial material;
+    Mesh* mesh = nullptr;
+    if (failed(Mesh::createFromArrays(context, v, indices, 4, 6, &material, 1, &mesh))) return nullptr;
+    return std::unique_ptr<Mesh>(mesh);
+}
+
+void appendVec(std::ostringstream& out, const dReal* v, int n) {
+    char text[40];
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(text, sizeof text, " %.17g", double(v[i]));
+        out << text;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<FlightRun> FlightRun::create(const FlightScript& script, std::string& error) {
+    std::unique_ptr<FlightRun> run(new FlightRun());
+    run->script_ = script;
+    if (!run->build(error)) return nullptr;
+    return run;
+}
+
+FlightRun::~FlightRun() {
+    scene_.reset();
+    if (!folder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+}
+
+bool FlightRun::build(std::string& error) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/flightrun-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        error = "no folder for the generated meshes";
+        return false;
+    }
+    folder_ = pattern;
+    context_ = std::make_unique<RenderContext>(nullptr);
+    seedRandom(script_.seed);
+    scene_ = PhysicsScene::create(*context_, LandscapeLoadOptions{}, folder_, error);
+    if (!scene_) return false;
+
+    if (script_.hasGround) {
+        std::string mesh = groundMesh(error);
+        if (mesh.empty()) return false;
+        auto ground = std::make_unique<SceneObject>();
+        ground->setType(ObjectType::TER_SQUARE);
+        std::string line = "ALPHA 0 0 0 " + mesh + " POS 0 0 0 OR 0 0 0 SC 1 1 1 TER 1 0 MISC 0 0 0 1";
+        TokenReader reader(line, "ground");
+        if (!ground->readSceneLine(reader, *scene_)) {
+            error = reader.error();
+            return false;
+        }
+        scene_->addObject(std::move(ground));
+    }
+    for (const FlightScript::Start& s : script_.starts) {
+        StartPoint p;
+        p.position = s.position;
+        p.direction = s.direction;
+        p.enabled = s.enabled;
+        scene_->addStartPoint(p, s.list);
+    }
+    for (const FlightScript::Body& b : script_.bodies) {
+        std::string mesh = boxMesh(b.edge, error);
+        if (mesh.empty()) return false;
+        auto part = std::make_unique<Part>(scene_->odeWorld());
+        std::string line = "ALPHA 0 0 0 " + mesh + " POS " + fixed(b.position.x) + " " + fixed(b.position.y) + " " +
+                           fixed(b.position.z) + " OR 0 0 0 SC 1 1 1 TER 1 0 MISC 1 0 0 1 MASS 1 MOI 1 1 1 MAT 2";
+        TokenReader reader(line, b.name);
+        if (!part->readSceneLine(reader, *scene_)) {
+            error = reader.error();
+            return false;
+        }
+        dBodyEnable(part->body());
+        bodies_.push_back(part.get());
+        bodyNames_.push_back(b.name);
+        if (!scene_->addObject(std::move(part))) {
+            error = "the scene is full";
+            return false;
+        }
+    }
+    for (const FlightScript::Pilot& p : script_.pilots) {
+        Aircraft* aircraft = scene_->createAircraft();
+        auto part = std::make_unique<Part>(scene_->odeWorld());
+        part->record().name = p.name;
+        part->setOwnedMesh(makeBox(*context_, p.edge));
+        part->setMass(p.mass, p.moi);
+        part->orientationFromAngles(0, 0, 0);
+        aircraft->addPart(std::move(part));
+        aircraft->computeMainOffsets();
+        aircraft->setPosition({0, 0, 0});
+        aircraft->updatePartMatrices();
+        aircraft->computeBounds();
+        if (!aircraft->addToScene(*scene_)) {
+            error = "no start slot is left for pilot " + p.name;
+            return false;
+        }
+        pilots_.push_back(aircraft);
+    }
+    finishSceneLoad(*scene_);
+    scene_->placeAllAtStart();
+    return true;
+}
+
+std::string FlightRun::boxMesh(float edge, std::string& error) {
+    std::string name = "box_" + fixed(edge) + ".x";
+    for (const std::string& made : meshFiles_)
+        if (made == name) return name;
+    std::unique_ptr<Mesh> mesh = makeBox(*context_, edge);
+    if (!mesh || failed(mesh->saveX(folder_ + "/" + name))) {
+        error = "the mesh " + name + " cannot be written";
+        return {};
+    }
+    meshFiles_.push_back(name);
+    return name;
+}
+
+std::string FlightRun::groundMesh(std::string& error) {
+    std::string name = "ground.x";
+    std::unique_ptr<Mesh> mesh = makeGround(*context_, script_.groundHeight, script_.groundSize);
+    if (!mesh || failed(mesh->saveX(folder_ + "/" + name))) {
+        error = "the ground mesh cannot be written";
+        return {};
+    }
+    return name;
+}
+
+void FlightRun::step() {
+    scene_->step(kStepSeconds);
+    ++steps_;
+}
+
+std::string FlightRun::stateText() const {
+    std::ostringstream out;
+    auto line = [&](const char* kind, const std::string& name, dBodyID b) {
+        out << steps_ << " " << kind << " " << name << " pos";
+        appendVec(out, dBodyGetPosition(b), 3);
+        out << " quat";
+        appendVec(out, dBodyGetQuaternion(b), 4);
+        out << " vel";
+        appendVec(out, dBodyGetLinearVel(b), 3);
+        out << " avel";
+        appendVec(out, dBodyGetAngularVel(b), 3);
+        out << " enabled " << (dBodyIsEnabled(b) ? 1 : 0);
+    };
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        line("body", bodyNames_[i], bodies_[i]->body());
+        out << "\n";
+    }
+    for (size_t i = 0; i < pilots_.size(); ++i) {
+        line("pilot", script_.pilots[i].name, pilots_[i]->mainBody());
+        out << " status " << pilots_[i]->status().code << " wrecked " << (pilots_[i]->wrecked() ? 1 : 0) << "\n";
+    }
+    return out.str();
+}
+
+void FlightRun::printState(std::FILE* out) const { std::fputs(stateText().c_str(), out); }
