@@ -159,6 +159,16 @@ TEST(CollisionBodyContacts, StopsAddingPairsOnceMoreThanEightAreStored) {
     EXPECT_EQ(out.count, 16);
     expectTouching(out);
     EXPECT_TRUE(small->overlaps(*big));
+    // A pair whose only contact does not touch adds nothing to the count
+    // that stops the pairs: the box after it is still tested.
+    auto mixed = std::make_unique<CollisionBody>(ShapeBounds::fromBox({-3, -3, -3}, {3, 3, 3}),
+                                                 CollisionBody::kKindNone);
+    mixed->addShape(cube({0, 0, 0}, 0.5f));
+    mixed->addShape(std::make_unique<SphereShape>(Vec3{2.4f, 2.4f, 0}, 0.5f));
+    mixed->addShape(cube({0, 0, 0}, 0.5f));
+    EXPECT_TRUE(mixed->contacts(out, *big));
+    EXPECT_EQ(out.count, 16);
+    expectTouching(out);
     // The view limits what is written, whatever the pairs find.
     ContactArrays three{buffer.points.data(), buffer.normals.data(), buffer.depths.data(), 3, 0};
     EXPECT_TRUE(small->contacts(three, *big));
