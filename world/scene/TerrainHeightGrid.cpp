@@ -153,12 +153,17 @@ float TerrainHeightGrid::planeHeight(float x, float z, const Plane& plane) {
 }
 
 float TerrainHeightGrid::heightAt(float x, float z) const {
+    if (!std::isfinite(x) || !std::isfinite(z)) return 0;
     x = wrapX(x);
     z = wrapZ(z);
     return planeHeight(x, z, planeAt(x, z));
 }
 
 float TerrainHeightGrid::heightAndPlaneAt(Vec3& normal, float x, float z) const {
+    if (!std::isfinite(x) || !std::isfinite(z)) {
+        normal = Vec3{0, 1, 0};
+        return 0;
+    }
     x = wrapX(x);
     z = wrapZ(z);
     Plane p = planeAt(x, z);

@@ -10,7 +10,8 @@
 // and (C,B,D). A triangle wound the other way, or with no area, holds no
 // point; addMesh counts those.
 //
-// Where no triangle holds a point the height is 0 (the plane y = 0).
+// Where no triangle holds a point, or the point is not finite, the height is
+// 0 (the plane y = 0).
 #include <cstdint>
 #include <span>
 #include <string>
