@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The game under a virtual X server: the start-up screen goes on to the main
 menu, and the options, sound, graphics (both pages), statistics and credits
-screens are opened with the mouse and left again. A screenshot of every
+screens are opened with the mouse and left again (a click and a key among
+them tapped, press and release sent at once). A screenshot of every
 screen must show its painted words, and each screen must differ from the
 menu it was opened from.
 
@@ -143,6 +144,18 @@ def main():
             time.sleep(0.2)
             shell.xdotool(env, "mouseup", "1")
 
+        # Press and release sent together, as a touchpad tap or a tool sends
+        # them: both can fall within one frame.
+        def tap(fx, fy):
+            w, h = shell.window_size(env, window)
+            shell.xdotool(env, "mousemove", "--window", window, str(int(fx * w)), str(int(fy * h)))
+            time.sleep(0.2)
+            shell.xdotool(env, "click", "1")
+
+        def tap_key(name):
+            shell.xdotool(env, "windowfocus", window)
+            shell.xdotool(env, "key", name)
+
         def key(name):
             shell.xdotool(env, "windowfocus", window)
             shell.xdotool(env, "keydown", name)
@@ -174,12 +187,12 @@ def main():
             if not s:
                 shell.fail("did not return to the %s\n%s" % (name, output()))
 
-        options = visit("options", lambda: click(*centre(0.723, 0.590, 0.057, 0.07)), menu)
+        options = visit("options", lambda: tap(*centre(0.723, 0.590, 0.057, 0.07)), menu)
         visit("sound", lambda: click(*centre(0.576, 0.428, 0.16, 0.064)), options)
         back_to("options", lambda: click(*centre(0.373, 0.578, 0.117, 0.05)), options)
         display_page = visit("graphics", lambda: click(*centre(0.264, 0.428, 0.16, 0.064)), options)
         visit("performance", lambda: click(*centre(0.525, 0.223, 0.2, 0.04)), display_page)
-        back_to("options", lambda: key("Escape"), options)
+        back_to("options", lambda: tap_key("Escape"), options)
         back_to("main menu", lambda: click(*centre(0.419, 0.554, 0.16, 0.064)), menu)
         visit("statistics", lambda: click(*centre(0.098, 0.671, 0.057, 0.07)), menu)
         back_to("main menu", lambda: key("Escape"), menu)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -548,6 +549,59 @@ TEST_F(MenuScreens, MainMenuOpensEachScreenAndReturns) {
     EXPECT_EQ(quitRequested, 0) << "the menu did not end with its exit button";
     EXPECT_TRUE(blank.empty()) << blank.front();
     EXPECT_LT(host.presents, 50);
+}
+
+// A main-menu button under the mouse is highlighted around its picture: the
+// pale icon painted in the menu picture still shows inside it, and the
+// highlight's green shows at its edge.
+TEST_F(MenuScreens, HoveredMenuButtonLeavesItsIconVisible) {
+    using M = MainMenuScreen;
+    struct Counts {
+        int pale = 0, green = 0;
+    };
+    auto count = [&](int button) {
+        const std::vector<uint32_t> p = pixels();
+        const int x0 = int(M::kButtonX[button] * kWidth), y0 = int(M::kButtonY[button] * kHeight);
+        const int w = int(M::kButtonWidth * kWidth), h = int(M::kButtonHeight * kHeight);
+        Counts c;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const uint32_t v = p[size_t(y) * kWidth + x];
+                const int r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
+                const bool inner = x >= x0 + w / 4 && x < x0 + 3 * w / 4 && y >= y0 + h / 4 && y < y0 + 3 * h / 4;
+                if (inner && std::min({r, g, b}) > 110) ++c.pale;
+                if (!inner && g > r + 80 && g > b + 80) ++c.green;
+            }
+        return c;
+    };
+    std::map<int, Counts> hovered, plain;
+    const int buttons[] = {M::kOptions, M::kStatistics, M::kCredits};
+    onFrame = [&](int presents) {
+        const int i = (presents - 1) / 4, phase = (presents - 1) % 4;
+        if (i >= 3) {
+            quitRequested = 1;
+            return;
+        }
+        const int b = buttons[i];
+        if (phase == 1) {
+            plain[b] = count(b);
+            theInputManager->setMousePosition(int((M::kButtonX[b] + M::kButtonWidth / 2) * kWidth),
+                                              int((M::kButtonY[b] + M::kButtonHeight / 2) * kHeight));
+        } else if (phase == 3) {
+            hovered[b] = count(b);
+            showsWords("mainmenu_hovered_" + std::to_string(b));
+            theInputManager->setMousePosition(0, 0);
+        }
+    };
+    theInputManager->setMousePosition(0, 0);
+    MainMenuScreen menu;
+    menu.run();
+    for (int b : buttons) {
+        EXPECT_GT(plain[b].pale, 20) << "button " << b << " shows no icon at all";
+        EXPECT_GT(hovered[b].pale, plain[b].pale / 2) << "the highlight hides the icon of button " << b;
+        EXPECT_GT(hovered[b].green, 10) << "no highlight on button " << b;
+        EXPECT_LT(plain[b].green, 5) << "button " << b << " is lit without the mouse";
+    }
 }
 
 }  // namespace

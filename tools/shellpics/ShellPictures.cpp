@@ -19,7 +19,10 @@ namespace {
 
 using namespace picturekit;
 
-// A face drawn tinted: white, soft rounded edge, brighter at the top.
+// A face drawn tinted: a white rim with a soft glow inside it, brighter at
+// the top, and a clear middle, so that whatever lies under a button (the
+// main menu's painted icons, the words of the option screens) still shows
+// when the face is lit under the mouse.
 Image buttonFace(int width, int height) {
     Image image(width, height);
     float hw = width / 2.0f - 2, hh = height / 2.0f - 2, r = height * 0.32f;
@@ -27,7 +30,9 @@ Image buttonFace(int width, int height) {
         for (int x = 0; x < width; ++x) {
             float d = roundedBox(x + 0.5f, y + 0.5f, width / 2.0f, height / 2.0f, hw, hh, r);
             float shade = 1.0f - 0.25f * (y / float(height));
-            float alpha = cover(d) * (0.75f + 0.25f * smooth(0, -6, d));
+            float rim = cover(std::fabs(d + 3.0f) - 2.5f);
+            float glow = d < 0 ? 0.45f * std::exp(d / (height * 0.08f)) : 0.0f;
+            float alpha = std::max(rim * 0.95f, cover(d) * glow);
             image.setPixel(x, y, argb(alpha, Rgb{shade, shade, shade}));
         }
     return image;
