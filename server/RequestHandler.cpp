@@ -6,7 +6,7 @@
 #include "game/server/ServerAddress.h"
 #include "game/server/ServerPaths.h"
 #include "game/server/ServerReplies.h"
-#include "server/QueryText.h"
+#include "server/Query.h"
 
 namespace gameserver {
 namespace {

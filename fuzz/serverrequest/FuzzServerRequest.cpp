@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "server/GameList.h"
-#include "server/QueryText.h"
+#include "server/Query.h"
 #include "server/RequestHandler.h"
 #include "server/RequestReader.h"
 

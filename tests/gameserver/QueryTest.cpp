@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/server/ServerPaths.h"
-#include "server/QueryText.h"
+#include "server/Query.h"
 #include "server/RequestReader.h"
 
 namespace {
@@ -14,7 +14,7 @@ using gameserver::percentDecode;
 using gameserver::Query;
 using gameserver::RequestReader;
 
-TEST(QueryText, DecodesWhatTheGameEscapesByteForByte) {
+TEST(Query, DecodesWhatTheGameEscapesByteForByte) {
     std::string every;
     for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
     std::string decoded;
@@ -24,7 +24,7 @@ TEST(QueryText, DecodesWhatTheGameEscapesByteForByte) {
     EXPECT_EQ(decoded, ";;");
 }
 
-TEST(QueryText, RefusesWhatTheGameNeverWrites) {
+TEST(Query, RefusesWhatTheGameNeverWrites) {
     std::string out = "kept";
     for (const char* text : {"%", "%4", "%zz", "%g0", "a+b", "a b", "a/b", "a\"b", "\xc3\xa9"}) {
         EXPECT_FALSE(percentDecode(text, 100, out)) << text;
@@ -35,7 +35,7 @@ TEST(QueryText, RefusesWhatTheGameNeverWrites) {
     EXPECT_FALSE(percentDecode("xxxxx%41", 5, out));
 }
 
-TEST(QueryText, ReadsFieldsAndNamesWhatIsWrong) {
+TEST(Query, ReadsFieldsAndNamesWhatIsWrong) {
     Query query;
     std::string why;
     ASSERT_TRUE(query.parse("addr=010.000.000.001&id=skim%20dash&players=6&time=30&empty=", why));

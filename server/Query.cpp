@@ -1,4 +1,4 @@
-#include "server/QueryText.h"
+#include "server/Query.h"
 
 namespace gameserver {
 namespace {
