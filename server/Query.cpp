@@ -60,7 +60,8 @@ bool Query::parse(std::string_view query, std::string& why) {
     size_t start = 0;
     for (;;) {
         size_t end = query.find('&', start);
-        std::string_view field = query.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view field =
+            query.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         size_t equals = field.find('=');
         std::string_view name = field.substr(0, equals);
         if (equals == std::string_view::npos || !plainName(name)) {

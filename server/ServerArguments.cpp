@@ -51,7 +51,8 @@ bool parseServerArguments(const std::vector<std::string>& args, ServerConfig& co
                 return false;
             }
         } else if (option == "--version") {
-            if (!parseDecimal(value, 0, INT32_MAX, number) || value.find_first_not_of("0123456789") != std::string::npos) {
+            if (!parseDecimal(value, 0, INT32_MAX, number) ||
+                value.find_first_not_of("0123456789") != std::string::npos) {
                 error = "--version needs a whole number such as 102 (for 1.02)";
                 return false;
             }

@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t start = 0;
     while (start <= input.size()) {
         size_t end = input.find('\n', start);
-        std::string_view line = input.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line =
+            input.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         checkReply(handler.handle(line, 0x7F000001u, 1000));
         checkReply(handler.handle(line, 0x7F000002u, 2000));
         if (end == std::string_view::npos) break;
