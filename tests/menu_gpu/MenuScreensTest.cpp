@@ -14,6 +14,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/input/InputManager.h"
@@ -48,7 +50,6 @@
 namespace {
 
 constexpr int kEscape = 1, kEnter = 28;
-constexpr int kWidth = 640, kHeight = 480;
 
 struct Held {
     std::vector<int> keys;
@@ -99,6 +100,8 @@ GfxDisplayMode mode(uint32_t w, uint32_t h, GfxFormat f, uint32_t hz = 60) {
 
 class MenuScreens : public ::testing::Test {
 protected:
+    int kWidth = 640, kHeight = 480;  // a derived fixture may change them before SetUp
+
     void SetUp() override {
         saved = theGameSettings;
         theGameSettings = GameSettings();
@@ -603,6 +606,64 @@ TEST_F(MenuScreens, HoveredMenuButtonLeavesItsIconVisible) {
         EXPECT_LT(plain[b].green, 5) << "button " << b << " is lit without the mouse";
     }
 }
+
+// Both graphics pages at a small and a wide window: every word painted
+// beside a check box ends clear of the next box, so no label runs into the
+// box of another.
+class GraphicsPageWords : public MenuScreens, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void SetUp() override {
+        std::tie(kWidth, kHeight) = GetParam();
+        MenuScreens::SetUp();
+    }
+
+    // Bright word pixels in the strip just left of each box.
+    std::vector<std::string> crowdedBoxes(const std::vector<CheckBox*>& boxes, const char* page) const {
+        const std::vector<uint32_t> p = pixels();
+        const int gap = std::max(3, int(0.006f * kWidth));
+        std::vector<std::string> crowded;
+        for (const CheckBox* b : boxes) {
+            const int x0 = int(b->getX() * kWidth), y0 = int(b->getY() * kHeight);
+            const int y1 = int((b->getY() + b->getHeight()) * kHeight);
+            int ink = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = std::max(0, x0 - gap); x < x0; ++x) {
+                    const uint32_t v = p[size_t(y) * kWidth + x];
+                    ink += ((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF) > 330;
+                }
+            if (ink > 0)
+                crowded.push_back(std::string(page) + " box at " + std::to_string(b->getX()) + ", " +
+                                  std::to_string(b->getY()));
+        }
+        return crowded;
+    }
+};
+
+TEST_P(GraphicsPageWords, EveryWordEndsClearOfTheNextBox) {
+    GraphicsOptionsScreen screen;
+    std::vector<std::string> crowded;
+    held[6] = clickIn(0.525f, 0.223f, 0.2f, 0.04f);
+    held[12] = key(kEscape);
+    onFrame = [&](int presents) {
+        const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+        if (presents == 4) {
+            showsWords("graphics_display_" + size);
+            std::vector<CheckBox*> boxes(std::begin(screen.windowBoxes), std::end(screen.windowBoxes));
+            boxes.insert(boxes.end(), std::begin(screen.immediateBoxes), std::end(screen.immediateBoxes));
+            for (const std::string& c : crowdedBoxes(boxes, "display")) crowded.push_back(c);
+        }
+        if (presents == 10) {
+            showsWords("graphics_performance_" + size);
+            for (const std::string& c : crowdedBoxes(screen.detailBoxes, "performance")) crowded.push_back(c);
+        }
+    };
+    screen.run();
+    EXPECT_GE(host.presents, 10);
+    EXPECT_TRUE(crowded.empty()) << crowded.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoSizes, GraphicsPageWords,
+                         ::testing::Values(std::make_pair(640, 480), std::make_pair(1066, 666)));
 
 }  // namespace
 

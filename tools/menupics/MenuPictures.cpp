@@ -44,10 +44,34 @@ void wordButton(Image& image, const Lettering& words, Box b, const char* text, f
     words.paintInBox(image, text, b.px(), b.py(), b.pw(), b.ph(), textSize(size), kText);
 }
 
-// A word to the right of a check box.
+// A word to the right of a check box, `pixels` high.
+void optionWord(Image& image, const Lettering& words, float boxX, float boxY, const char* text, int pixels) {
+    words.paint(image, text, (boxX + 0.021f) * kWidth, (boxY + 0.01f) * kHeight + pixels * 0.36f, pixels, kTextDim,
+                Align::Left);
+}
 void optionWord(Image& image, const Lettering& words, float boxX, float boxY, const char* text, float size) {
-    words.paint(image, text, (boxX + 0.021f) * kWidth, (boxY + 0.01f) * kHeight + textSize(size) * 0.36f,
-                textSize(size), kTextDim, Align::Left);
+    optionWord(image, words, boxX, boxY, text, textSize(size));
+}
+
+// The words beside the check boxes of a page share one size: the preferred
+// one, or smaller where a word would otherwise run into the next box (or the
+// panel's edge). `right` is where the next box or the edge is, in fractions.
+struct OptionRoom {
+    const char* text;
+    float boxX;
+    float right;
+};
+constexpr float kWordGap = 0.008f;  // clear space kept before the next box
+
+int fittingOptionSize(const Lettering& words, const std::vector<OptionRoom>& rooms, float preferred) {
+    int pixels = textSize(preferred);
+    auto fits = [&](int size) {
+        for (const OptionRoom& r : rooms)
+            if (words.width(r.text, size) > (r.right - kWordGap - (r.boxX + 0.021f)) * kWidth) return false;
+        return true;
+    };
+    while (pixels > 8 && !fits(pixels)) --pixels;
+    return pixels;
 }
 
 // A row name, right-aligned, vertically centred on `centreY`.
@@ -211,12 +235,16 @@ void arrow(Image& image, Box b, bool next) {
 Image resolutionScreen(const Lettering& words) {
     Image image = graphicsPage(words, 0, 0.25f, 0.75f);
     const float size = 0.025f;
+    const float right = 0.75f;  // the panel's edge
     rowName(image, words, 0.425f, 0.339f, "Window mode", size);
-    optionWord(image, words, 0.439f, 0.329f, "Window", 0.022f);
-    optionWord(image, words, 0.533f, 0.329f, "Full screen", size);
     rowName(image, words, 0.425f, 0.3806f, "Immediate", size);
-    optionWord(image, words, 0.439f, 0.3706f, "On", size);
-    optionWord(image, words, 0.533f, 0.3706f, "Off", size);
+    const int option = fittingOptionSize(
+        words, {{"Window", 0.439f, 0.533f}, {"Full screen", 0.533f, right}, {"On", 0.439f, 0.533f}, {"Off", 0.533f, right}},
+        size);
+    optionWord(image, words, 0.439f, 0.329f, "Window", option);
+    optionWord(image, words, 0.533f, 0.329f, "Full screen", option);
+    optionWord(image, words, 0.439f, 0.3706f, "On", option);
+    optionWord(image, words, 0.533f, 0.3706f, "Off", option);
     const char* rows[3] = {"Resolution", "Colour depth", "Refresh rate"};
     const float ys[3] = {0.47f, 0.544f, 0.618f};
     for (int i = 0; i < 3; ++i) {
@@ -252,10 +280,15 @@ Image performanceScreen(const Lettering& words) {
     };
     const float xs[5] = {0.3385f, 0.4325f, 0.5575f, 0.683f, 0.808f};
     const float size = 0.024f;
+    std::vector<OptionRoom> rooms;
+    for (const Row& row : rows)
+        for (size_t m = 0; m < row.options.size(); ++m) rooms.push_back({row.options[m], xs[m], m + 1 < 5 ? xs[m + 1] : 0.92f});
+    const int option = fittingOptionSize(words, rooms, size);
     for (int r = 0; r < 9; ++r) {
         float y = 0.31f + r * 0.04168f;
         rowName(image, words, 0.325f, y + 0.01f, rows[r].name, size);
-        for (size_t m = 0; m < rows[r].options.size(); ++m) optionWord(image, words, xs[m], y, rows[r].options[m], size);
+        for (size_t m = 0; m < rows[r].options.size(); ++m)
+            optionWord(image, words, xs[m], y, rows[r].options[m], option);
     }
     wordButton(image, words, Box{0.323f, 0.718f, 0.108f, 0.048f}, "Back", 0.027f);
     wordButton(image, words, Box{0.573f, 0.718f, 0.108f, 0.048f}, "OK", 0.027f);
