@@ -16,8 +16,8 @@
 
 #include "platform/gfx/Gfx.h"
 #include "platform/math/MathTypes.h"
+#include "world/collision/CollisionBody.h"
 
-class CollisionBody;
 class FaceSorter;
 class Mesh;
 class RenderContext;
