@@ -29,7 +29,7 @@ Result ShellHost::recreateDevice() {
     Result r = theGraphicsDevice->createDirect3D();
     if (r == RC_OK) {
         if (s.windowed) {
-            r = theGraphicsDevice->createDevice(false, 0, 0, true);
+            r = theGraphicsDevice->createDevice(false, 0, 0, s.immediateMode != 0);
             if (r == RC_OK) updateClientArea();
         } else {
             r = theGraphicsDevice->createDevice(true, s.displayModeIndex, s.graphicsCard, s.immediateMode != 0);

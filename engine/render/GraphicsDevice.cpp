@@ -68,7 +68,7 @@ int GraphicsDevice::findMode(uint32_t adapter_, int width, int height, GfxFormat
     return -1;
 }
 
-Result GraphicsDevice::fillWindowedParameters(GfxPresentParameters& pp, uint32_t& deviceAdapter) {
+Result GraphicsDevice::fillWindowedParameters(GfxPresentParameters& pp, bool immediate, uint32_t& deviceAdapter) {
     GfxDisplayMode desktop;
     Result r = direct3D->getAdapterDisplayMode(0, &desktop);
     if (failed(r)) return r;
@@ -87,6 +87,9 @@ Result GraphicsDevice::fillWindowedParameters(GfxPresentParameters& pp, uint32_t
         succeeded(direct3D->checkDepthStencilMatch(0, GFXDEVTYPE_HAL, desktop.format, desktop.format, GFXFMT_D24S8)))
         pp.autoDepthStencilFormat = GFXFMT_D24S8;
     pp.swapEffect = GFXSWAPEFFECT_DISCARD;
+    // As in full screen, Immediate Mode presents at once and otherwise once
+    // per refresh of the desktop.
+    pp.fullScreenPresentationInterval = immediate ? GFXPRESENT_INTERVAL_IMMEDIATE : GFXPRESENT_INTERVAL_DEFAULT;
     deviceAdapter = 0;
     return RC_OK;
 }
@@ -118,7 +121,7 @@ Result GraphicsDevice::createDevice(bool fullScreen, int modeIndex, uint32_t ada
     GfxPresentParameters pp;
     uint32_t deviceAdapter = adapter_;
     Result r = fullScreen ? fillFullscreenParameters(pp, modeIndex, adapter_, immediatePresent)
-                          : fillWindowedParameters(pp, deviceAdapter);
+                          : fillWindowedParameters(pp, immediatePresent, deviceAdapter);
     if (failed(r)) return r;
     r = direct3D->createDevice(deviceAdapter, GFXDEVTYPE_HAL, window, GFXCREATE_MIXED_VERTEXPROCESSING, &pp, &device);
     if (failed(r)) {

@@ -82,7 +82,7 @@ public:
     int32_t refreshRateCount = 0;
 
 private:
-    Result fillWindowedParameters(GfxPresentParameters& pp, uint32_t& deviceAdapter);
+    Result fillWindowedParameters(GfxPresentParameters& pp, bool immediate, uint32_t& deviceAdapter);
     Result fillFullscreenParameters(GfxPresentParameters& pp, int modeIndex, uint32_t adapter, bool immediate);
     Result finishCreate(uint32_t modesAdapter);
     Result collectDisplayModes(uint32_t adapter);

@@ -22,8 +22,10 @@
 #include "platform/gfx/GfxTypes.h"
 #include "platform/system/ResultCodes.h"
 
+class FramePacer;
 class GfxDevice;
 class GfxSurface;
+class PaceClock;
 struct GfxDeviceState;
 struct GfxAccess;
 
@@ -331,6 +333,10 @@ public:
     std::vector<uint32_t> readRenderTarget() const;
     // Number of distinct fixed-function programs built so far.
     size_t programCount() const;
+    // Presents are paced with this clock from now on (the pacing rules and
+    // the refresh period stay the device's).
+    void setPaceClock(PaceClock& clock);
+    const FramePacer& framePacer() const;
 
     GfxDevice(const GfxDevice&) = delete;
     GfxDevice& operator=(const GfxDevice&) = delete;

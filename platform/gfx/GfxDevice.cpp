@@ -250,8 +250,14 @@ Result GfxDevice::init(Window* window, const GfxPresentParameters& pp, uint32_t 
     currentState = nullptr;
     gfxMakeCurrent(st);
     if (epoxy_gl_version() < 33) return GFXERR_NOTAVAILABLE;
-    bool immediate = !pp.windowed && pp.fullScreenPresentationInterval == GFXPRESENT_INTERVAL_IMMEDIATE;
+    bool immediate = pp.fullScreenPresentationInterval == GFXPRESENT_INTERVAL_IMMEDIATE;
     SDL_GL_SetSwapInterval(immediate ? 0 : 1);
+    int refreshHz = int(pp.fullScreenRefreshRateInHz);
+    if (pp.windowed) {
+        GfxDisplayMode desktop;
+        refreshHz = succeeded(getDisplayMode(&desktop)) ? int(desktop.refreshRate) : 0;
+    }
+    st.pacer.configure(immediate, refreshHz);
 
     glGenVertexArrays(1, &st.vao);
     glBindVertexArray(st.vao);
@@ -349,6 +355,7 @@ Result GfxDevice::present(const GfxRect*, const GfxRect*, Window*, const void*) 
                       (uint32_t(dw) == bw && uint32_t(dh) == bh) ? GL_NEAREST : GL_LINEAR);
     gfxAttachColour(GL_READ_FRAMEBUFFER, nullptr);
     SDL_GL_SwapWindow(st.sdlWindow);
+    st.pacer.frameShown();
     return RC_OK;
 }
 
@@ -873,6 +880,10 @@ bool GfxDevice::showCursor(bool show) {
 }
 
 void GfxDevice::simulateDeviceLoss() { s_->lost = true; }
+
+void GfxDevice::setPaceClock(PaceClock& clock) { s_->pacer.setClock(clock); }
+
+const FramePacer& GfxDevice::framePacer() const { return s_->pacer; }
 
 std::vector<uint32_t> GfxDevice::readRenderTarget() const {
     GfxDeviceState& st = *s_;

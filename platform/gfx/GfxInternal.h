@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/gfx/FramePacer.h"
 #include "platform/gfx/Gfx.h"
 
 // How a format is stored in GL.
@@ -45,6 +46,7 @@ struct GfxDeviceState {
     uint32_t behaviourFlags = 0;
     bool lost = false;
     bool inScene = false;
+    FramePacer pacer;
 
     uint32_t renderStates[kGfxRenderStateCount] = {};
     uint32_t stageStates[kGfxMaxTextureStages][kGfxStageStateCount] = {};

@@ -474,6 +474,8 @@ struct GfxPresentParameters {
     GfxFormat autoDepthStencilFormat = GFXFMT_UNKNOWN;
     uint32_t flags = 0;
     uint32_t fullScreenRefreshRateInHz = 0;
+    // Windowed devices read it too: IMMEDIATE presents at once, any other
+    // value once per refresh (paced by the device where the swap does not wait).
     uint32_t fullScreenPresentationInterval = 0;
 };
 

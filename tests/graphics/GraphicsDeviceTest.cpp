@@ -6,8 +6,10 @@
 #include "engine/render/DrawSurface.h"
 #include "engine/render/ImageFont.h"
 #include "engine/render/TextFont.h"
+#include "platform/gfx/FramePacer.h"
 #include "platform/window/CursorIcon.h"
 #include "tests/graphics/GraphicsFixture.h"
+#include "tests/support/ScriptedPaceClock.h"
 
 namespace {
 
@@ -226,6 +228,36 @@ TEST_F(GraphicsDeviceTest, LostDeviceIsRebuiltByItsOwner) {
     graphics->clearTarget(0xFF00FF00);
     EXPECT_EQ(device()->readRenderTarget()[0] & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(graphics->present(), RC_OK);
+}
+
+TEST_F(GraphicsDeviceTest, PresentsArePacedUnlessImmediate) {
+    // The offscreen driver's swap never waits, as a virtual X server's.
+    struct Case {
+        bool fullScreen;
+        bool immediate;
+        int64_t periodUs;
+    };
+    gfxTestHooks().useModeList = true;
+    gfxTestHooks().modes = {{640, 480, 75, GFXFMT_X8R8G8B8}};
+    openWindow(64, 48);
+    for (Case c : {Case{false, false, 16666}, Case{false, true, 0}, Case{true, false, 13333}, Case{true, true, 0}}) {
+        SCOPED_TRACE(testing::Message() << "full screen " << c.fullScreen << ", immediate " << c.immediate);
+        graphics = std::make_unique<GraphicsDevice>(window.get());
+        ASSERT_EQ(graphics->createDirect3D(), RC_OK);
+        ASSERT_EQ(graphics->createDevice(c.fullScreen, 0, 0, c.immediate), RC_OK);
+        ScriptedPaceClock clock;
+        device()->setPaceClock(clock);
+        int64_t start = clock.now;
+        for (int i = 0; i < 8; ++i) ASSERT_EQ(graphics->present(), RC_OK);
+        EXPECT_EQ(device()->framePacer().isPacing(), !c.immediate);
+        if (c.immediate) {
+            EXPECT_EQ(clock.now, start);
+        } else {
+            EXPECT_EQ(device()->framePacer().periodUs(), c.periodUs);
+            EXPECT_EQ(clock.now - start, (8 - FramePacer::kRunToSwitch) * c.periodUs);
+        }
+        graphics.reset();
+    }
 }
 
 }  // namespace
