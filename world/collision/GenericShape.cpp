@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <utility>
 
 #include "platform/math/Maths.h"
 #include "platform/system/TokenReader.h"
-#include "world/collision/ShapeNumbers.h"
+#include "world/collision/ShapeLine.h"
 #include "world/collision/ShapeTests.h"
 
 namespace {
@@ -197,46 +198,40 @@ void GenericShape::copyTo(CollisionShape& destination) {
     edgesValid_ = false;
 }
 
+// The corner exchanges that restore the corner order after an axis is
+// negated.
+void GenericShape::reorderAfterNegating(int axis) {
+    static constexpr int kPairs[3][4][2] = {{{0, 3}, {1, 2}, {4, 7}, {5, 6}},
+                                            {{0, 1}, {3, 2}, {4, 5}, {7, 6}},
+                                            {{0, 4}, {1, 5}, {2, 6}, {3, 7}}};
+    for (const auto& pair : kPairs[axis]) std::swap(corners_[pair[0]], corners_[pair[1]]);
+}
+
 void GenericShape::mirrorX() {
     for (Vec3& c : corners_) c.x = -c.x;
-    swapCorners(0, 3);
-    swapCorners(1, 2);
-    swapCorners(4, 7);
-    swapCorners(5, 6);
+    reorderAfterNegating(0);
     rebuild();
 }
 
 void GenericShape::mirrorY() {
     for (Vec3& c : corners_) c.y = -c.y;
-    swapCorners(0, 1);
-    swapCorners(3, 2);
-    swapCorners(4, 5);
-    swapCorners(7, 6);
+    reorderAfterNegating(1);
     rebuild();
 }
 
 void GenericShape::mirrorZ() {
     for (Vec3& c : corners_) c.z = -c.z;
-    swapCorners(0, 4);
-    swapCorners(1, 5);
-    swapCorners(2, 6);
-    swapCorners(3, 7);
+    reorderAfterNegating(2);
     rebuild();
 }
 
 void GenericShape::scale(Vec3 s) {
     for (Vec3& c : corners_) c = {c.x * s.x, c.y * s.y, c.z * s.z};
-    // A negative factor mirrors the box: the corner exchange of that mirror
-    // keeps the corner order, so the planes still face outwards.
-    if (s.x < 0) {
-        swapCorners(0, 3), swapCorners(1, 2), swapCorners(4, 7), swapCorners(5, 6);
-    }
-    if (s.y < 0) {
-        swapCorners(0, 1), swapCorners(3, 2), swapCorners(4, 5), swapCorners(7, 6);
-    }
-    if (s.z < 0) {
-        swapCorners(0, 4), swapCorners(1, 5), swapCorners(2, 6), swapCorners(3, 7);
-    }
+    // A negative factor mirrors the box: the mirror's corner exchange keeps
+    // the corner order, so the planes still face outwards.
+    if (s.x < 0) reorderAfterNegating(0);
+    if (s.y < 0) reorderAfterNegating(1);
+    if (s.z < 0) reorderAfterNegating(2);
     rebuild();
 }
 

@@ -14,7 +14,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <utility>
 
 #include "world/collision/CollisionShape.h"
 
@@ -79,7 +78,8 @@ private:
     void computeBounds();
     void computeEdges() const;
     void computePlanes();
-    void swapCorners(int a, int b) { std::swap(corners_[a], corners_[b]); }
+    // axis 0 x, 1 y, 2 z
+    void reorderAfterNegating(int axis);
 
     std::array<Plane, kPlanes> planes_{};
     mutable std::array<ShapeEdge, kEdges> edges_{};

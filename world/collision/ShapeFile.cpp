@@ -9,7 +9,7 @@
 
 #include "platform/system/FileBytes.h"
 #include "world/collision/CollisionBody.h"
-#include "world/collision/ShapeNumbers.h"
+#include "world/collision/ShapeLine.h"
 
 std::string shapeFileText(std::span<const CollisionShape* const> shapes) {
     std::ostringstream out;

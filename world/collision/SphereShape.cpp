@@ -6,7 +6,7 @@
 
 #include "platform/math/Maths.h"
 #include "platform/system/TokenReader.h"
-#include "world/collision/ShapeNumbers.h"
+#include "world/collision/ShapeLine.h"
 #include "world/collision/ShapeTests.h"
 
 namespace {

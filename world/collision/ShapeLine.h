@@ -1,5 +1,5 @@
 #pragma once
-// How the .shp writer prints numbers: the stream's default form (up to six
+// One line of a .shp file. Numbers take the stream's default form (up to six
 // significant digits) in the "C" format, so a file reads back the same under
 // any locale. Used by the shape writers only.
 #include <locale>
