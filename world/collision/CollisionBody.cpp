@@ -58,15 +58,11 @@ std::string namingShape(const std::string& error, size_t nameLength, int shape) 
 }  // namespace
 
 CollisionBody::CollisionBody(const ShapeBounds& bounds, int kind) {
-    if (kind == kKindSphere) {
-        localShapes_[0] = std::make_unique<SphereShape>();
-        worldShapes_[0] = std::make_unique<SphereShape>();
-    } else if (kind > kKindSphere) {
-        // Kinds 1, 2, 3 and 5 make one box as well.
-        localShapes_[0] = CollisionShape::make(ShapeType::Box);
-        worldShapes_[0] = CollisionShape::make(ShapeType::Box);
-    }
-    if (localShapes_[0]) {
+    // Kinds 1, 2, 3 and 5 make one box as well.
+    if (kind >= kKindSphere) {
+        ShapeType type = kind == kKindSphere ? ShapeType::Sphere : ShapeType::Box;
+        localShapes_.push_back(CollisionShape::make(type));
+        worldShapes_.push_back(CollisionShape::make(type));
         localShapes_[0]->buildFromBounds(bounds);
         worldShapes_[0]->buildFromBounds(bounds);
         count_ = 1;
@@ -85,8 +81,8 @@ bool CollisionBody::addShape(std::unique_ptr<CollisionShape> local) {
     if (!world) return false;
     local->copyTo(*world);
     local->transformInto(*world, current_);
-    localShapes_[count_] = std::move(local);
-    worldShapes_[count_] = std::move(world);
+    localShapes_.push_back(std::move(local));
+    worldShapes_.push_back(std::move(world));
     ++count_;
     return true;
 }

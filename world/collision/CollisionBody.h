@@ -10,11 +10,11 @@
 // Contacts follow ContactArrays.h: normals point from the other body towards
 // this one. Only touching contacts leave a body: depth above 0, finite
 // point and depth, and a unit normal.
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/math/MathTypes.h"
 #include "world/collision/CollisionShape.h"
@@ -105,8 +105,9 @@ private:
     void restore(const Matrix& previous, const Matrix& current);
 
     float radius_ = 0;
-    std::array<std::unique_ptr<CollisionShape>, kMaxShapes> localShapes_;
-    std::array<std::unique_ptr<CollisionShape>, kMaxShapes> worldShapes_;
+    // As many as the count: most bodies hold one shape.
+    std::vector<std::unique_ptr<CollisionShape>> localShapes_;
+    std::vector<std::unique_ptr<CollisionShape>> worldShapes_;
     int32_t count_ = 0;
     Matrix current_;
     Matrix previous_;
