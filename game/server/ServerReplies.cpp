@@ -48,7 +48,9 @@ bool readVersionReply(std::string_view body, VersionReply& reply) {
     if (!replyLine(body, 2, versionLine) || !replyLine(body, 3, addressLine)) return false;
     int64_t version = 0;
     if (!parseDecimal(versionLine, 0, INT32_MAX, version)) return false;
-    if (addressLine.empty() || addressLine.size() > kMaxInstallerAddress) return false;
+    // An empty line 3 is a server without an installer: only a newer version
+    // needs an address, and the download refuses an empty one.
+    if (addressLine.size() > kMaxInstallerAddress) return false;
     reply.newestVersion = static_cast<int32_t>(version);
     reply.installerAddress = std::string(addressLine);
     return true;

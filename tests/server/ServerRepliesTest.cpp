@@ -35,12 +35,14 @@ TEST(ServerReplies, VersionReply) {
     ASSERT_TRUE(readVersionReply("ok\n103\nhttp://host/a/b/setup.sh\n", reply));
     EXPECT_EQ(reply.newestVersion, 103);
     EXPECT_EQ(reply.installerAddress, "http://host/a/b/setup.sh");
+    ASSERT_TRUE(readVersionReply("ok\n102\n\n", reply));  // a server without an installer
+    EXPECT_EQ(reply.newestVersion, 102);
+    EXPECT_EQ(reply.installerAddress, "");
 
     const std::string bad[] = {
         "",
         "ok\n",
         "ok\n103\n",                      // no address line
-        "ok\n103\n\n",                    // empty address
         "ok\nabc\nhttp://h/x\n",          // version not a number
         "ok\n-1\nhttp://h/x\n",           // out of range
         "ok\n2147483648\nhttp://h/x\n",   // over 32 bits
