@@ -109,7 +109,6 @@ TEST(CollisionBodyShapes, MirroredAndScaledBoxesKeepOutwardPlanes) {
 TEST(CollisionBodyShapes, ScalingABodyScalesItsSphereAndShapes) {
     CollisionBody body(ShapeBounds::fromBox({0, 0, 0}, {2, 2, 2}));
     body.applyScale({1, 3, 2});
-    body.setMatrix(matrixIdentity());
     EXPECT_FLOAT_EQ(body.radius(), 3 * std::sqrt(3.0f));
     expectNear(body.localCentre(), {1, 3, 2});
     expectNear(body.worldShape(0).centre(), {1, 3, 2});

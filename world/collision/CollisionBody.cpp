@@ -134,8 +134,12 @@ std::unique_ptr<CollisionBody> CollisionBody::loadShapeFile(const std::string& p
 void CollisionBody::setMatrix(const Matrix& m) {
     previous_ = current_;
     current_ = m;
-    worldCentre_ = vec3TransformCoord(localCentre_, m);
     displacement_ = translationOf(current_) - translationOf(previous_);
+    placeWorldShapes();
+}
+
+void CollisionBody::placeWorldShapes() {
+    worldCentre_ = vec3TransformCoord(localCentre_, current_);
     for (int32_t i = 0; i < count_; ++i) {
         worldShapes_[i]->markStale();
         localShapes_[i]->transformInto(*worldShapes_[i], current_);
@@ -146,6 +150,8 @@ void CollisionBody::applyScale(Vec3 s) {
     radius_ *= std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
     localCentre_ = {localCentre_.x * s.x, localCentre_.y * s.y, localCentre_.z * s.z};
     for (int32_t i = 0; i < count_; ++i) localShapes_[i]->scale(s);
+    // The world copies follow at once, so no test sees the unscaled shapes.
+    placeWorldShapes();
 }
 
 bool CollisionBody::spheresTouch(const CollisionBody& other) const {

@@ -100,6 +100,8 @@ public:
 
 private:
     bool spheresTouch(const CollisionBody& other) const;
+    // The world centre and shapes from the local ones by the current matrix.
+    void placeWorldShapes();
     // Places the body on the blend of its saved matrices at t.
     void placeAt(const Matrix& previous, const Matrix& current, float t);
     void restore(const Matrix& previous, const Matrix& current);
