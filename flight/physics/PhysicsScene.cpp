@@ -136,21 +136,22 @@ void PhysicsScene::collideFreeObjects() {
             grid->collideNeighbours(*this, o, dynamicRange[0], dynamicRange[1], dynamicRange[2], dynamicRange[3]);
         if (ObjectGrid* grid = staticGrid())
             grid->collideNeighbours(*this, o, staticRange[0], staticRange[1], staticRange[2], staticRange[3]);
-        if (Part* p = dynamic_cast<Part*>(&o)) terrainContacts(*p);
+        terrainContacts(o);
         if (ObjectGrid* grid = staticGrid()) grid->clearMarks(staticRange[0], staticRange[1], staticRange[2], staticRange[3]);
         if (ObjectGrid* grid = dynamicGrid())
             grid->clearMarks(dynamicRange[0], dynamicRange[1], dynamicRange[2], dynamicRange[3]);
     });
 }
 
-void PhysicsScene::terrainContacts(Part& part) {
+void PhysicsScene::terrainContacts(SceneObject& object) {
     TerrainHeightGrid* terrain = terrainGrid();
-    CollisionBody* body = part.collisionBody();
+    CollisionBody* body = object.collisionBody();
     if (!terrain || !body) return;
     ContactArrays arrays = buffer_.arrays();
     if (!terrain->bodyContacts(arrays, *body) || arrays.count == 0) return;
-    addContacts(&part, nullptr, arrays.points, arrays.normals, arrays.depths, arrays.count, 0);
-    part.onContacts(arrays.points, arrays.normals, arrays.depths, arrays.count, nullptr);
+    if (Part* part = dynamic_cast<Part*>(&object))
+        addContacts(part, nullptr, arrays.points, arrays.normals, arrays.depths, arrays.count, 0);
+    object.onContacts(arrays.points, arrays.normals, arrays.depths, arrays.count, nullptr);
 }
 
 void PhysicsScene::collideAircraftWithGrids() {

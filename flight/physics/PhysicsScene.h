@@ -125,8 +125,8 @@ private:
     void collideAircraftWithTerrain();
     void updateAircraftMatrices(float dt);
     void updateFreeMatrices();
-    // Terrain contacts of one part, handed to ODE and to the part.
-    void terrainContacts(Part& part);
+    // Terrain contacts of one object, handed to ODE (parts) and to the object.
+    void terrainContacts(SceneObject& object);
 
     std::unique_ptr<OdeWorld> world_;
     std::vector<std::unique_ptr<Aircraft>> aircraft_;

@@ -109,6 +109,8 @@ TEST(PhysicsScene, OneScenePerProgramAndEightPilotsPerScene) {
     scene.removeAircraft(scene.aircraft(7));
     EXPECT_EQ(scene.pilotCount(), 7);
     EXPECT_EQ(scene.objectCount(), objects - 1);
+    while (scene.aircraftCount() < PhysicsScene::kMaxAircraft) ASSERT_TRUE(scene.createAircraft());
+    EXPECT_EQ(scene.createAircraft(), nullptr);
 }
 
 TEST(PhysicsScene, AThousandStepsRepeatBitForBit) {
