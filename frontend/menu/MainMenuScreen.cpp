@@ -1,10 +1,14 @@
 #include "frontend/menu/MainMenuScreen.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/input/InputManager.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderContext.h"
 #include "engine/sound/SoundBuffer.h"
 #include "engine/sound/SoundStream.h"
+#include "engine/system/Clock.h"
 #include "engine/system/GameSettings.h"
 #include "engine/system/Globals.h"
 #include "engine/system/LanguageTable.h"
@@ -108,9 +112,13 @@ MainMenuScreen::MainMenuScreen() {
     backgroundFile = ".\\mainscreen.jpg";
     showLeftButton = 0;
     showRightButton = 0;
+    frameReport_ = std::getenv("SKIMMERDASH_MENU_FRAMES") != nullptr;
 }
 
 MainMenuScreen::~MainMenuScreen() {
+    if (frameReport_ && framesDrawn_ > 1)
+        std::fprintf(stderr, "main menu: %d more frames in %u ms\n", framesDrawn_ - 1,
+                     unsigned(lastDrawnMs_ - firstShownMs_));
     MainMenuScreen::release();
     stopStream(menuMusic);
 }
@@ -208,6 +216,14 @@ void MainMenuScreen::handleInput() {
 }
 
 void MainMenuScreen::render() {
+    if (frameReport_) {
+        lastDrawnMs_ = timeMs();
+        // The first frame has been presented once the second is drawn.
+        if (++framesDrawn_ == 2) {
+            firstShownMs_ = lastDrawnMs_;
+            std::fprintf(stderr, "main menu: first frame shown at %u ms\n", unsigned(firstShownMs_));
+        }
+    }
     MenuScreen::render();
     for (Button* b : buttons)
         if (b) drawButtonFace(b);

@@ -44,6 +44,15 @@ public:
     void applyStoredFullScreenMode();
 
     Button* buttons[kButtonCount] = {};
+
+private:
+    // With SKIMMERDASH_MENU_FRAMES set, stderr gets the time (timeMs) at
+    // which the first frame had been presented and, when the menu is deleted,
+    // the frames drawn since then; the benchmarks in bench/ read both lines.
+    bool frameReport_ = false;
+    int32_t framesDrawn_ = 0;
+    uint32_t firstShownMs_ = 0;
+    uint32_t lastDrawnMs_ = 0;
 };
 
 // The text of the joystick advice.
