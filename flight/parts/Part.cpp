@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 
 #include "engine/render/Mesh.h"
@@ -11,6 +12,7 @@
 #include "flight/parts/Aerodynamics.h"
 #include "flight/physics/OdeWorld.h"
 #include "platform/math/Maths.h"
+#include "platform/system/Paths.h"
 #include "platform/system/TokenReader.h"
 #include "world/collision/CollisionBody.h"
 #include "world/scene/Scene.h"
@@ -104,7 +106,7 @@ bool Part::readName(TokenReader& reader, std::string& out, const char* what) {
     return true;
 }
 
-int Part::readRecord(TokenReader& reader, Aircraft* aircraft, const MeshLoader& loadMesh) {
+int Part::readRecord(TokenReader& reader, Aircraft* aircraft, const Files& files) {
     const int kFailed = 99999;
     aircraft_ = aircraft;
     const int ownIndex = aircraft ? aircraft->partCount() : 0;
@@ -169,14 +171,17 @@ int Part::readRecord(TokenReader& reader, Aircraft* aircraft, const MeshLoader& 
     setAlphaBlend(alpha != 0);
     setAlphaTest(alpha != 0);
     setFaceSorted(alpha != 0);
-    if (loadMesh) {
+    if (files.mesh) {
         std::string fileName = r.name + ".x";
-        std::unique_ptr<Mesh> mesh = loadMesh(fileName);
+        std::unique_ptr<Mesh> mesh = files.mesh(fileName);
         if (!mesh) {
             fileName = r.name + ".kwx";
-            mesh = loadMesh(fileName);
+            mesh = files.mesh(fileName);
         }
-        if (mesh) setOwnedMesh(std::move(mesh));
+        if (mesh) {
+            std::unique_ptr<CollisionBody> shape = files.shape ? files.shape(fileName, *mesh) : nullptr;
+            setOwnedMesh(std::move(mesh), std::move(shape));
+        }
     }
     if (massValid) setMass(r.mass, r.moi);
     orientationFromAngles(r.di, r.inc, r.sweep);
@@ -594,12 +599,32 @@ void Part::onContacts(const Vec3* points, const Vec3* normals, const float* dept
     (void)other;
 }
 
-void Part::setOwnedMesh(std::unique_ptr<Mesh> mesh) {
+void Part::setOwnedMesh(std::unique_ptr<Mesh> mesh, std::unique_ptr<CollisionBody> body) {
     ownedMesh_ = std::move(mesh);
     setMesh(ownedMesh_.get());
-    if (ownedMesh_) {
-        setCollisionBody(std::make_unique<CollisionBody>(*ownedMesh_));
-    } else {
-        setCollisionBody(nullptr);
+    if (ownedMesh_ && !body) body = std::make_unique<CollisionBody>(*ownedMesh_);
+    if (!ownedMesh_) body.reset();
+    if (body) {
+        body->setMatrix(physics_);
+        body->setMatrix(physics_);
     }
+    setCollisionBody(std::move(body));
+}
+
+Part::Files Part::Files::inFolder(RenderContext& context, std::string folder) {
+    Files files;
+    files.mesh = [&context, folder](const std::string& fileName) -> std::unique_ptr<Mesh> {
+        Mesh* mesh = nullptr;
+        if (failed(Mesh::load(context, fileName, &mesh, folder))) return nullptr;
+        return std::unique_ptr<Mesh>(mesh);
+    };
+    files.shape = [folder](const std::string& meshFileName, const Mesh& mesh) -> std::unique_ptr<CollisionBody> {
+        std::optional<std::string> path = paths::resolveInside(shapeNameOf(meshFileName), folder);
+        if (!path) return nullptr;
+        std::string why;
+        std::unique_ptr<CollisionBody> body = CollisionBody::loadShapeFile(*path, mesh, &why);
+        if (!why.empty()) std::fprintf(stderr, "part: %s; one box round the mesh instead\n", why.c_str());
+        return body;
+    };
+    return files;
 }

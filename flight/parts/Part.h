@@ -24,7 +24,9 @@
 #include "world/scene/SceneObject.h"
 
 class Aircraft;
+class CollisionBody;
 class Mesh;
+class RenderContext;
 class OdeWorld;
 class TokenReader;
 
@@ -104,9 +106,16 @@ public:
     // mesh box, and smallest box edge of a BODY line's mass.
     static constexpr float kMinMassExtent = 0.01f;
 
-    // Loads the mesh a record names ("name.x", else "name.kwx"); null when
-    // there is none. The part owns the mesh it is given.
-    using MeshLoader = std::function<std::unique_ptr<Mesh>(const std::string& fileName)>;
+    // Where a record's files come from: the mesh it names ("name.x", else
+    // "name.kwx"; null when there is none) and the shape file beside it
+    // (null: one box round the mesh). The part owns what it is given.
+    struct Files {
+        std::function<std::unique_ptr<Mesh>(const std::string& fileName)> mesh;
+        std::function<std::unique_ptr<CollisionBody>(const std::string& meshFileName, const Mesh& mesh)> shape;
+
+        // Both from one folder (an aircraft's), names resolved inside it.
+        static Files inFolder(RenderContext& context, std::string folder);
+    };
 
     // The body is made in `world`, disabled, with the part as user data.
     explicit Part(OdeWorld& world);
@@ -117,7 +126,7 @@ public:
     // record that is cut short or holds a refused value answers non-zero and
     // leaves the reason in the reader. `aircraft` is the aircraft the part
     // will join (its current part count is the part's index), or null.
-    int readRecord(TokenReader& reader, Aircraft* aircraft, const MeshLoader& loadMesh);
+    int readRecord(TokenReader& reader, Aircraft* aircraft, const Files& files);
     // The record with its keywords, "myType" and the part type first.
     void writeRecord(std::ostream& out) const;
     // A BODY line after its common fields: MASS, MOI, MAT. The body is
@@ -197,8 +206,9 @@ public:
     bool canCollideWith(SceneObject& other) override;
     void onContacts(const Vec3* points, const Vec3* normals, const float* depths, int count,
                     SceneObject* other) override;
-    // Replaces the mesh the part owns and its collision box.
-    void setOwnedMesh(std::unique_ptr<Mesh> mesh);
+    // Replaces the mesh the part owns and its collision body (none given:
+    // one box round the mesh).
+    void setOwnedMesh(std::unique_ptr<Mesh> mesh, std::unique_ptr<CollisionBody> body = nullptr);
 
     // --- State ------------------------------------------------------------
     PartRecord& record() { return record_; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "engine/render/Mesh.h"
@@ -62,12 +63,13 @@ protected:
     std::unique_ptr<Part> read(const std::string& text, int& result, std::string* error = nullptr) {
         auto part = std::make_unique<Part>(*world);
         TokenReader reader(text, "test.kwm");
-        Part::MeshLoader loader = [this](const std::string& file) -> std::unique_ptr<Mesh> {
+        Part::Files files;
+        files.mesh = [this](const std::string& file) -> std::unique_ptr<Mesh> {
             loaded.push_back(file);
             if (file == "wing.x") return boxMesh(context, {0.7f, 0.02f, 0.2f});
             return nullptr;
         };
-        result = part->readRecord(reader, aircraft.get(), loader);
+        result = part->readRecord(reader, aircraft.get(), files);
         if (error) *error = reader.error();
         return part;
     }
@@ -108,6 +110,22 @@ TEST_F(PartRecordTest, LaterPartGetsASphereMassFromItsMeshBox) {
     // A density-1 sphere of radius (0.7 + 0.02 + 0.2) / 3.
     EXPECT_NEAR(wing->record().mass, 0.1208f, 0.0001f);
     ASSERT_NE(wing->collisionBody(), nullptr);
+}
+
+TEST_F(PartRecordTest, MeshesComeFromTheAircraftsFolder) {
+    std::string folder = std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : "/tmp/";
+    ASSERT_EQ(boxMesh(context, {0.7f, 0.02f, 0.2f})->saveX(folder + "Wing.x"), 0);
+    int result = -1;
+    aircraft->addPart(read(recordText(), result));
+    auto wing = std::make_unique<Part>(*world);
+    std::string text = recordText("wing");
+    TokenReader reader(text, "test.kwm");
+    // Letter case is resolved as for every data name.
+    ASSERT_EQ(wing->readRecord(reader, aircraft.get(), Part::Files::inFolder(context, folder)), 0) << reader.error();
+    ASSERT_NE(wing->mesh(), nullptr);
+    EXPECT_NEAR(wing->mesh()->getBoxMax().x, 0.35f, 1e-6f);
+    EXPECT_NE(wing->collisionBody(), nullptr);
+    EXPECT_NEAR(wing->record().mass, 0.1208f, 0.0001f);
 }
 
 TEST_F(PartRecordTest, EveryKeywordReadsTheSame) {

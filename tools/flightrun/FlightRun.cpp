@@ -158,21 +158,24 @@ bool FlightRun::build(std::string& error) {
     return true;
 }
 
+// The generated meshes are .x files named without an extension: a name
+// without '.' has no lightmap for the scene to look for.
 std::string FlightRun::boxMesh(float edge, std::string& error) {
-    std::string name = "box_" + fixed(edge) + ".x";
-    for (const std::string& made : meshFiles_)
-        if (made == name) return name;
+    for (size_t i = 0; i < meshEdges_.size(); ++i)
+        if (meshEdges_[i] == edge) return meshFiles_[i];
+    std::string name = "box" + std::to_string(meshFiles_.size());
     std::unique_ptr<Mesh> mesh = makeBox(*context_, edge);
     if (!mesh || failed(mesh->saveX(folder_ + "/" + name))) {
         error = "the mesh " + name + " cannot be written";
         return {};
     }
     meshFiles_.push_back(name);
+    meshEdges_.push_back(edge);
     return name;
 }
 
 std::string FlightRun::groundMesh(std::string& error) {
-    std::string name = "ground.x";
+    std::string name = "ground";
     std::unique_ptr<Mesh> mesh = makeGround(*context_, script_.groundHeight, script_.groundSize);
     if (!mesh || failed(mesh->saveX(folder_ + "/" + name))) {
         error = "the ground mesh cannot be written";

@@ -58,5 +58,6 @@ private:
     std::vector<std::string> bodyNames_;
     std::vector<Aircraft*> pilots_;
     std::vector<std::string> meshFiles_;
+    std::vector<float> meshEdges_;
     int steps_ = 0;
 };
