@@ -15,6 +15,7 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderContext.h"
+#include "engine/render/Texture.h"
 #include "platform/gfx/Gfx.h"
 #include "platform/image/ImageDecode.h"
 #include "platform/math/Maths.h"
@@ -198,6 +199,46 @@ TEST_F(SceneRender, HalfOpacityDrawsThroughNearerObjects) {
     uint32_t mixed = centrePixel();
     EXPECT_NEAR(double((mixed >> 16) & 0xff), 128, 12);
     EXPECT_NEAR(double((mixed >> 8) & 0xff), 128, 12);
+}
+
+// The terrain shadow map is black with the shade in alpha: it darkens the
+// ground by that alpha rather than painting it black.
+TEST_F(SceneRender, TerrainShadowMapDarkensByItsAlpha) {
+    openDevice();
+    MeshVertex v[4] = {{-50, 0, -50, 0, 1, 0, 0, 0}, {-50, 0, 50, 0, 1, 0, 0, 1},
+                       {50, 0, -50, 0, 1, 0, 1, 0}, {50, 0, 50, 0, 1, 0, 1, 1}};
+    uint16_t i[6] = {0, 1, 2, 2, 1, 3};
+    // Terrain squares are textured; a white texture beside the test.
+    Image white(8, 8);
+    for (uint32_t& p : white.pixels) p = 0xffffffffu;
+    std::string error;
+    ASSERT_EQ(writeFileReplacing("white_ground.png", encodePng(white), error), RC_OK);
+    MeshMaterial m;
+    m.material.diffuse = ColorF{1, 1, 1, 1};
+    m.textureFileName = "white_ground.png";
+    Mesh* mesh = nullptr;
+    ASSERT_EQ(Mesh::createFromArrays(*context, v, i, 4, 6, &m, 1, &mesh), RC_OK);
+    meshes.emplace_back(mesh);
+    ASSERT_TRUE(mesh->getTextures()[0]);
+    auto ground = std::make_unique<SceneObject>(mesh);
+    ground->setType(ObjectType::TER_SQUARE);
+    ground->updateWorldMatrix();
+    scene->addObject(std::move(ground));
+    finishSceneLoad(*scene);
+    Image shade(8, 8);
+    for (uint32_t& p : shade.pixels) p = 0x80000000u;
+    Texture* map = nullptr;
+    ASSERT_EQ(createTextureFromImage(graphics->getD3DDevice(), shade, GFXFMT_A8R8G8B8, 1, &map), RC_OK);
+    scene->setTerrainShadowMap(std::unique_ptr<Texture>(map));
+
+    Vec3 eye{0, 40, 0}, target{0, 0, 0}, up{0, 0, 1};
+    context->beginScene();
+    graphics->clearTargetAndZBuffer(0xff0000ff, 1.0f);
+    context->setProjectionTransform(matrixPerspectiveFovLH(0.9f, float(kWidth) / kHeight, 0.5f, 1000));
+    scene->render(matrixLookAtLH(eye, target, up), eye, target, up);
+    context->endScene();
+    uint32_t p = centrePixel();
+    for (int shift : {0, 8, 16}) EXPECT_NEAR(double((p >> shift) & 0xff), 127, 10) << std::hex << p;
 }
 
 TEST_F(SceneRender, SceneviewLandscapeMatchesItsReference) {

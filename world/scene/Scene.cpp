@@ -51,7 +51,18 @@ Scene::Scene(RenderContext& context, const LandscapeLoadOptions& options, std::s
     meshes_.reserve(kMeshCacheSize);
     for (auto& list : startLists_) list.reserve(kStartPointsPerList);
     thermals_.reserve(kThermalCapacity);
+    createShadowBatch();
+    createReflectionTargets();
+    createEnvCubeTargets();
+    createEnvViewTargets();
 }
+
+void Scene::createShadowBatch() {}
+void Scene::createReflectionTargets() {}
+void Scene::createEnvCubeTargets() {}
+void Scene::createEnvViewTargets() {}
+void Scene::removeFromCullingTree(SceneObject&) {}
+bool Scene::drawSplatTerrain() { return false; }
 
 Scene::~Scene() {
     // Objects first: they may hold meshes and face-sort sources of the cache.
@@ -115,6 +126,7 @@ std::unique_ptr<SceneObject> Scene::removeObject(int index) {
     std::copy(range, range + 4, o->gridRange);
     if (dynamicGrid_) dynamicGrid_->remove(*o);
     std::fill(o->gridRange, o->gridRange + 4, -1);
+    removeFromCullingTree(*o);
     if (sunObject_ == o) sunObject_ = nullptr;
     return object;
 }
@@ -520,6 +532,7 @@ void Scene::sortDrawLists() {
 }
 
 void Scene::drawTerrain() {
+    if (drawSplatTerrain()) return;
     GfxDevice* device = context_.getDevice();
     Texture* shadowMap = terrainShadowMap_.get();
     bool projected = shadowMap && terrainGrid_ && terrainGrid_->width() > 0 && terrainGrid_->depth() > 0;
@@ -559,7 +572,7 @@ void Scene::drawTerrain() {
         device->setTextureStageState(0, GFXTSS_TEXTURETRANSFORMFLAGS, GFXTTFF_DISABLE);
         device->setTexture(1, nullptr);
         device->setTextureStageState(1, GFXTSS_TEXTURETRANSFORMFLAGS, GFXTTFF_DISABLE);
-        device->setTextureStageState(1, GFXTSS_TEXCOORDINDEX, 1);
+        device->setTextureStageState(1, GFXTSS_TEXCOORDINDEX, 0);
         device->setTextureStageState(1, GFXTSS_COLOROP, GFXTOP_DISABLE);
     }
 }

@@ -160,6 +160,8 @@ public:
     void setTerrainShadowMap(std::unique_ptr<Texture> texture);
     // Photo landscapes draw a panorama; none yet.
     bool hasPanorama() const { return false; }
+    // Set once the shadow batch is made on a device that takes A8L8 textures.
+    bool shadowsPossible() const { return shadowsPossible_; }
     bool renderingEnvironment() const { return renderingEnvironment_; }
 
     // The camera of the current frame.
@@ -186,6 +188,18 @@ private:
         int references = 0;
         std::unique_ptr<FaceSortSource> faceSortSource;
     };
+
+    // Device objects of the effects made with the scene: the shadow batch,
+    // the water reflection and the environment-map targets. Each leaves its
+    // effect off until its code is built.
+    void createShadowBatch();
+    void createReflectionTargets();
+    void createEnvCubeTargets();
+    void createEnvViewTargets();
+    // The culling tree's part of removeObject; there is no tree yet.
+    void removeFromCullingTree(SceneObject& object);
+    // Splat terrain drawn by its layer set; false while there is none.
+    bool drawSplatTerrain();
 
     void beginObjectLoop();
     void endObjectLoop();
@@ -243,6 +257,7 @@ private:
     std::unique_ptr<ObjectGrid> dynamicGrid_;
     std::unique_ptr<Texture> terrainShadowMap_;
     bool renderingEnvironment_ = false;
+    bool shadowsPossible_ = false;
 
     Matrix viewMatrix_;
     Vec3 eye_, target_, up_{0, 1, 0};
