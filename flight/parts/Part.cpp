@@ -599,6 +599,64 @@ void Part::onContacts(const Vec3* points, const Vec3* normals, const float* dept
     (void)other;
 }
 
+void Part::draw(RenderContext& context) {
+    if (record_.hidden) return;
+    // The environment reflection passes come with the environment maps.
+    SceneObject::draw(context);
+}
+
+void Part::receiveShadows(RenderContext& context) {
+    if (aircraft_ || record_.hidden) return;
+    SceneObject::receiveShadows(context);
+}
+
+void Part::updateCameraDistance(const Vec3& eye) {
+    cameraDistanceSquared_ = vec3LengthSq(eye - centre_);
+    if (notDrawn_ || (record_.distanceCull && distanceRatio() > 50000)) visible_ = false;
+}
+
+std::unique_ptr<Part> Part::cloneMirrored() {
+    auto copy = std::make_unique<Part>(odeWorld_);
+    copy->record_.parentIndex = record_.parentIndex;
+    copyMirroredTo(*copy);
+    return copy;
+}
+
+void Part::copyMirroredTo(Part& other) {
+    PartRecord& o = other.record_;
+    const PartRecord& r = record_;
+    o.offset = {-r.offset.x, r.offset.y, r.offset.z};
+    other.orientationFromAngles(-r.di, r.inc, -r.sweep);
+    o.area = r.area;
+    o.aeroOff = r.aeroOff;
+    o.dragCo = r.dragCo;
+    o.liftCo = r.liftCo;
+    o.maxDragCo = r.maxDragCo;
+    o.hidden = r.hidden;
+    o.subtype = r.subtype;
+    o.role = r.role;
+    o.linDamp = r.linDamp;
+    o.angDamp = r.angDamp;
+    o.mass = r.mass;
+    o.moi = r.moi;
+    o.inputCount = r.inputCount;
+    for (size_t i = 0; i < o.inputs.size(); ++i) o.inputs[i].channel = r.inputs[i].channel;
+    o.surfaceVolume = r.surfaceVolume;
+    o.maxForce = r.maxForce;
+    o.maxTorque = r.maxTorque;
+    o.floatVal = r.floatVal;
+    o.material = r.material;
+    o.engEffect = r.engEffect;
+    other.offsetFromMain();
+    o.mirrorPartner = index_;
+    record_.mirrorPartner = other.index_;
+}
+
+void Part::setInputAttachedOnly(int channel) {
+    for (PartInput& in : record_.inputs)
+        if (in.channel == channel) in.attachedOnly = true;
+}
+
 void Part::setOwnedMesh(std::unique_ptr<Mesh> mesh, std::unique_ptr<CollisionBody> body) {
     ownedMesh_ = std::move(mesh);
     setMesh(ownedMesh_.get());

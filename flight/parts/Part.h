@@ -206,6 +206,25 @@ public:
     bool canCollideWith(SceneObject& other) override;
     void onContacts(const Vec3* points, const Vec3* normals, const float* depths, int count,
                     SceneObject* other) override;
+    // Nothing while hidden.
+    void draw(RenderContext& context) override;
+    // Only free parts that are not hidden receive shadows.
+    void receiveShadows(RenderContext& context) override;
+    // Hidden while marked not to be drawn (the aircraft's own environment
+    // map), and beyond 50000 radii squared when distanceCull is set.
+    void updateCameraDistance(const Vec3& eye) override;
+    void setNotDrawn(bool on) { notDrawn_ = on; }
+
+    // --- Editing --------------------------------------------------------------
+    // A new plain part, the mirror image of this one about x = 0.
+    std::unique_ptr<Part> cloneMirrored();
+    // The parameters as the mirror image about x = 0 (offset x and the
+    // dihedral and sweep negated; input gains not copied); each part's
+    // mirrorPartner names the other.
+    void copyMirroredTo(Part& other);
+    // Sets attachedOnly on every input of the channel.
+    void setInputAttachedOnly(int channel);
+
     // Replaces the mesh the part owns and its collision body (none given:
     // one box round the mesh).
     void setOwnedMesh(std::unique_ptr<Mesh> mesh, std::unique_ptr<CollisionBody> body = nullptr);
@@ -284,5 +303,6 @@ private:
     float lastWaterDepth_ = -1;
     int stepsSinceDetached_ = 0;
     bool wasAwake_ = false;
+    bool notDrawn_ = false;
     int bulletOwner_ = -1;
 };

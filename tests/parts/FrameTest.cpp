@@ -47,4 +47,27 @@ TEST(PartFrames, FollowSweepDihedralAndIncidenceInModelAndBody) {
     }
 }
 
+TEST(PartFrames, MirrorImageAboutTheMiddlePlane) {
+    std::string error;
+    std::unique_ptr<OdeWorld> world = OdeWorld::create(error);
+    ASSERT_TRUE(world) << error;
+    Part left(*world);
+    left.setIndex(3);
+    left.record().offset = {-0.5f, 0.1f, 0.2f};
+    left.record().inputCount = 1;
+    left.record().inputs[0] = {2, -5, false};
+    left.orientationFromAngles(0.1f, 0.05f, 0.2f);
+    std::unique_ptr<Part> right = left.cloneMirrored();
+    EXPECT_EQ(right->record().offset, (Vec3{0.5f, 0.1f, 0.2f}));
+    EXPECT_FLOAT_EQ(right->record().di, -0.1f);
+    EXPECT_FLOAT_EQ(right->record().sweep, -0.2f);
+    EXPECT_FLOAT_EQ(right->record().inc, 0.05f);
+    EXPECT_EQ(right->record().inputs[0].channel, 2);
+    EXPECT_EQ(right->record().inputs[0].gain, 1);
+    EXPECT_EQ(right->record().mirrorPartner, 3);
+    // The mirrored forward axis is the original's with x negated.
+    Vec3 f = left.forwardAxis(), g = right->forwardAxis();
+    expectNear(g, {-f.x, f.y, f.z}, "mirrored forward");
+}
+
 }  // namespace
