@@ -4,15 +4,13 @@
 
 namespace {
 
-// Texel centre of column or row `index` of a texture `size` texels long.
-float texelCentre(int index, int size) {
-    const float s = static_cast<float>(size);
-    return (static_cast<float>(index) / s) * (1.0f - 1.0f / s) + 0.5f / s;
-}
-
 bool hasGlyph(const GlyphCell& g) { return g.width != 0 && g.height != 0; }
 
 }  // namespace
+
+float glyphTexelCentre(int index, int size) {
+    return (static_cast<float>(index) + 0.5f) / static_cast<float>(size);
+}
 
 bool GlyphGrid::scan(const TexelView& texels, std::span<const uint8_t> codes, int cw, int ch) {
     if (!texels.bits || cw <= 0 || ch <= 0 || texels.width <= 0 || texels.height <= 0 ||
@@ -49,10 +47,10 @@ bool GlyphGrid::scan(const TexelView& texels, std::span<const uint8_t> codes, in
         g.width = std::min(maxX - minX + 3, cw);
         g.top = y0;
         g.height = ch;
-        g.uLeft = texelCentre(g.left, W);
-        g.vTop = texelCentre(g.top, H);
-        g.uRight = texelCentre(g.left + g.width - 1, W);
-        g.vBottom = texelCentre(g.top + ch - 1, H);
+        g.uLeft = glyphTexelCentre(g.left, W);
+        g.vTop = glyphTexelCentre(g.top, H);
+        g.uRight = glyphTexelCentre(g.left + g.width - 1, W);
+        g.vBottom = glyphTexelCentre(g.top + ch - 1, H);
     }
     maxGlyphWidth = 0;
     for (const GlyphCell& g : glyphs) maxGlyphWidth = std::max(maxGlyphWidth, g.width);

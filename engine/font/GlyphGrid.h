@@ -8,12 +8,17 @@
 #include "engine/render/ScreenVertex.h"
 
 struct GlyphCell {
-    int32_t left = 0;    // texel column of the glyph's left edge
-    int32_t top = 0;     // texel row of the cell's top
+    int32_t left = 0;    // texel column of the glyph's left edge in the font image
+    int32_t top = 0;     // texel row of the cell's top in the font image
     int32_t width = 0;   // pixels; 0 = no glyph
     int32_t height = 0;  // the cell height
-    float uLeft = 0, vTop = 0, uRight = 0, vBottom = 0;  // texel centres of the corners
+    float uLeft = 0, vTop = 0, uRight = 0, vBottom = 0;  // texel centres of the corners in the texture drawn from
 };
+
+// The texture coordinate of the centre of column or row `index` of a texture
+// `size` texels long: (index + 0.5) / size. A coordinate that strays from the
+// centre towards a neighbour blends that neighbour into the glyph's edge.
+float glyphTexelCentre(int index, int size);
 
 // A8R8G8B8 texels as a lock hands them out: four bytes per texel in the
 // order blue, green, red, alpha; `pitch` bytes from one row to the next.

@@ -2,23 +2,42 @@
 
 #include <vector>
 
+#include "engine/font/SpreadCells.h"
 #include "engine/render/Texture.h"
+#include "platform/image/Image.h"
 
 ImageFont* ImageFont::load(const char* file, GfxDevice* device, const uint8_t* codes, int count, int cellWidth,
                            int cellHeight) {
     if (!file || !device || (!codes && count > 0) || count < 0) return nullptr;
     Texture* loaded = nullptr;
     if (failed(loadTextureAsFormat(device, file, GFXFMT_A8R8G8B8, &loaded)) || !loaded) return nullptr;
+    std::unique_ptr<Texture> image(loaded);
     std::unique_ptr<ImageFont> font(new ImageFont());
-    font->texture_.reset(loaded);
-    Texture& texture = *font->texture_;
-    if (failed(texture.lock())) return nullptr;
-    const TexelView view{static_cast<const uint8_t*>(texture.getBits()), texture.getWidth(), texture.getHeight(),
-                         texture.getPitch()};
+    if (failed(image->lock())) return nullptr;
+    const TexelView view{static_cast<const uint8_t*>(image->getBits()), image->getWidth(), image->getHeight(),
+                         image->getPitch()};
     const bool found = font->grid_.scan(view, std::span<const uint8_t>(codes, static_cast<size_t>(count)),
                                         cellWidth, cellHeight);
-    texture.unlock();
+    SpreadLayout layout;
+    std::vector<uint8_t> spread;
+    if (found) {
+        layout = spreadLayoutOf(font->grid_);
+        spread = spreadTexels(view, layout);
+    }
+    image->unlock();
     if (!found) return nullptr;
+
+    // Drawn from the spread copy, so that no glyph shows its neighbours.
+    Image texels(layout.width, layout.height);
+    for (size_t i = 0; i < texels.pixels.size(); ++i) {
+        const uint8_t* p = &spread[i * 4];
+        texels.pixels[i] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    }
+    Texture* made = nullptr;
+    if (failed(createTextureFromImage(device, texels, GFXFMT_A8R8G8B8, kSpreadMipLevels, &made)) || !made)
+        return nullptr;
+    font->texture_.reset(made);
+    useSpreadTexture(font->grid_, layout);
     return font.release();
 }
 

@@ -12,8 +12,9 @@ class Texture;
 
 class ImageFont {
 public:
-    // Loads the image as A8R8G8B8 and finds the glyph of codes[i] in cell i.
-    // Null when the image cannot be loaded or the cells do not fit it.
+    // Loads the image as A8R8G8B8 and finds the glyph of codes[i] in cell i;
+    // the texture drawn from holds the cells apart (SpreadCells.h). Null when
+    // the image cannot be loaded or the cells do not fit it.
     static ImageFont* load(const char* file, GfxDevice* device, const uint8_t* codes, int count,
                            int cellWidth, int cellHeight);
     // `load` with the consecutive codes first .. last.

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/font/GlyphGrid.h"
+#include "engine/font/SpreadCells.h"
 
 namespace {
 
@@ -51,12 +53,13 @@ TEST(GlyphGrid, GlyphEdgesComeFromInk) {
     EXPECT_EQ(g.glyph('e').width, 3);
     EXPECT_EQ(g.maxGlyphWidth, 36);
 
-    // Texel centres: (i / W) (1 - 1/W) + 0.5 / W.
+    // Texel centres, (i + 0.5) / W: a coordinate off the centre would blend
+    // in the neighbouring column or row.
     const GlyphCell& c = g.glyph('c');
-    EXPECT_FLOAT_EQ(c.uLeft, 79.0f / 144 * (1 - 1.0f / 144) + 0.5f / 144);
-    EXPECT_FLOAT_EQ(c.uRight, 91.0f / 144 * (1 - 1.0f / 144) + 0.5f / 144);
+    EXPECT_FLOAT_EQ(c.uLeft, 79.5f / 144);
+    EXPECT_FLOAT_EQ(c.uRight, 91.5f / 144);
     EXPECT_FLOAT_EQ(c.vTop, 0.5f / 72);
-    EXPECT_FLOAT_EQ(c.vBottom, 35.0f / 72 * (1 - 1.0f / 72) + 0.5f / 72);
+    EXPECT_FLOAT_EQ(c.vBottom, 35.5f / 72);
 }
 
 TEST(GlyphGrid, LaterCellOfARepeatedCodeWinsAndSpareEntriesAreIgnored) {
@@ -186,4 +189,50 @@ TEST(GlyphGrid, QuadsStopAtTheBufferEnd) {
     std::vector<uint16_t> idx(9);
     EXPECT_EQ(g.buildTextQuads(v, idx, 0, 0, 1, 0xFFFFFFFF, "mmmm"), 2);
     EXPECT_EQ(g.buildTextQuads(v, idx, 0, 0, 1, 0xFFFFFFFF, nullptr), 0);
+}
+
+// Each cell is copied into a slot of its own with an empty margin of
+// kSpreadMargin texels or more, in the colour of the cell's edge; the
+// glyphs' coordinates move into the slots, their measures stay.
+TEST(SpreadCells, CellsKeepTheirTexelsInSlotsWithEmptyMargins) {
+    Image img(20, 20);  // 2 x 2 cells of 10 x 10
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) img.bits[(size_t(y) * 20 + x) * 4] = uint8_t(10 * x + y);  // blue marks the texel
+    for (int x = 10; x < 20; ++x) img.ink(x, 9);  // 'b': an underscore on the bottom row of its cell
+    img.column(2, 10, 20);                         // 'c': a bar in cell 2, below 'a' (empty)
+    GlyphGrid g;
+    ASSERT_TRUE(g.scan(img.view(), codes("abcd"), 10, 10));
+    const SpreadLayout l = spreadLayoutOf(g);
+    EXPECT_EQ(l.slotWidth % kSpreadMargin, 0);
+    EXPECT_GE(l.slotWidth, 10 + 2 * kSpreadMargin);
+    EXPECT_GE(l.slotHeight, 10 + 2 * kSpreadMargin);
+    ASSERT_EQ(l.width, 2 * l.slotWidth);
+    ASSERT_EQ(l.height, 2 * l.slotHeight);
+
+    const std::vector<uint8_t> t = spreadTexels(img.view(), l);
+    ASSERT_EQ(t.size(), size_t(l.width) * l.height * 4);
+    auto at = [&](int x, int y) { return &t[(size_t(y) * l.width + x) * 4]; };
+    for (int y = 0; y < l.height; ++y)
+        for (int x = 0; x < l.width; ++x) {
+            const int sx = x % l.slotWidth - kSpreadMargin, sy = y % l.slotHeight - kSpreadMargin;
+            const bool inCell = sx >= 0 && sx < 10 && sy >= 0 && sy < 10;
+            const int cx = (x / l.slotWidth) * 10 + std::clamp(sx, 0, 9);
+            const int cy = (y / l.slotHeight) * 10 + std::clamp(sy, 0, 9);
+            ASSERT_EQ(at(x, y)[0], img.bits[(size_t(cy) * 20 + cx) * 4]) << x << ", " << y;
+            ASSERT_EQ(at(x, y)[3], inCell ? img.bits[(size_t(cy) * 20 + cx) * 4 + 3] : 0) << x << ", " << y;
+        }
+
+    GlyphGrid before = g;
+    useSpreadTexture(g, l);
+    const GlyphCell& c = g.glyph('c');
+    EXPECT_EQ(c.left, before.glyph('c').left);
+    EXPECT_EQ(c.width, before.glyph('c').width);
+    EXPECT_FLOAT_EQ(c.uLeft, (kSpreadMargin + 1 + 0.5f) / l.width);
+    EXPECT_FLOAT_EQ(c.uRight, (kSpreadMargin + 3 + 0.5f) / l.width);
+    EXPECT_FLOAT_EQ(c.vTop, (l.slotHeight + kSpreadMargin + 0.5f) / l.height);
+    EXPECT_FLOAT_EQ(c.vBottom, (l.slotHeight + kSpreadMargin + 9.5f) / l.height);
+    EXPECT_FLOAT_EQ(g.glyph('b').uLeft, (l.slotWidth + kSpreadMargin + 0.5f) / l.width);
+    EXPECT_EQ(g.glyph('a').width, 0);
+
+    EXPECT_EQ(spreadLayoutOf(GlyphGrid()).width, 0);
 }
