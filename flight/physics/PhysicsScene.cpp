@@ -95,7 +95,9 @@ void PhysicsScene::step(float dt) {
     }
     collideFreeObjects();
     collideAircraftWithGrids();
-    for (int i = 0; i < dynamicCount(); ++i) dynamicObject(i)->setNeverCollides(false);
+    // Only the flags set for the aircraft tests go: other objects keep theirs.
+    for (const std::unique_ptr<Aircraft>& a : aircraft_)
+        for (int i = 0; i < a->partCount(); ++i) a->part(i)->setNeverCollides(false);
     collideAircraftPairs();
     collideAircraftWithTerrain();
     worldStep(dt);

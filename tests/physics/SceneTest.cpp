@@ -113,6 +113,22 @@ TEST(PhysicsScene, OneScenePerProgramAndEightPilotsPerScene) {
     EXPECT_EQ(scene.createAircraft(), nullptr);
 }
 
+TEST(PhysicsScene, BoxesAndAPilotLandOnEachOther) {
+    // The pilot starts in the air (enabled flag clear) and falls onto the
+    // terrain; a cube lands on it, another on a cube on the ground.
+    std::unique_ptr<FlightRun> run = runOf(
+        "ground 0 200\nstart 4 2 0 0 0 1 0 0\npilot p box 1 0.2 0.2 0.2 1\n"
+        "body low 0 0.5 0 1\nbody high 0 3 0 1\nbody top 4 5 0 1\n");
+    ASSERT_TRUE(run);
+    EXPECT_NEAR(run->pilot(0).position().y, 2.49f, 1e-5f);
+    for (int i = 0; i < 300; ++i) run->step();
+    EXPECT_NEAR(run->pilot(0).position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(run->body(0).bodyPosition().y, 0.5f, 0.05f);
+    EXPECT_NEAR(run->body(1).bodyPosition().y, 1.5f, 0.1f);
+    EXPECT_NEAR(run->body(2).bodyPosition().y, 1.5f, 0.1f);
+    EXPECT_FALSE(run->pilot(0).wrecked());
+}
+
 TEST(PhysicsScene, AThousandStepsRepeatBitForBit) {
     const char* text =
         "ground 0 200\n"
