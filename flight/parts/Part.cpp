@@ -456,12 +456,7 @@ void Part::aeroCoefficients(float& lift, float& drag, int& flag) {
 
 void Part::damp(float dt) {
     setVelocity(dampLinear(velocity(), record_.linDamp, dt));
-    Vec3 w = angularVelocity();
-    setAngularVelocity(w - w * (record_.angDamp * dt));
-    w = angularVelocity();
-    float step = record_.angDamp * dt;
-    float length = vec3Length(w);
-    setAngularVelocity(step >= length ? Vec3{} : w - (w / length) * step);
+    setAngularVelocity(dampAngular(angularVelocity(), record_.angDamp, dt));
 }
 
 void Part::addForceAtPoint(Vec3 force, Vec3 point) {
