@@ -12,6 +12,10 @@ Aircraft::~Aircraft() { removeFromScene(); }
 
 int Aircraft::addPart(std::unique_ptr<Part> part) {
     if (!part || partCount() >= kMaxParts) return kAddRefused;
+    if (part->partType() == PartType::Engine) {
+        if (engineCount_ >= kMaxEngines) return kAddRefused;
+        ++engineCount_;
+    }
     int index = partCount();
     part->setAircraft(this);
     part->setIndex(index);

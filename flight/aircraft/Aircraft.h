@@ -19,6 +19,7 @@ class PhysicsScene;
 class Aircraft : public Vehicle {
 public:
     static constexpr int kMaxParts = 50;
+    static constexpr int kMaxEngines = 10;
     // What addPart answers when the part does not fit.
     static constexpr int kAddRefused = 99999;
     // Below this squared speed of part 0 (about 1.22 m/s) the aircraft rests.
@@ -28,8 +29,8 @@ public:
     ~Aircraft() override;
 
     // --- Building ---------------------------------------------------------
-    // 0, or kAddRefused at 50 parts (the part is then deleted). Sets the
-    // part's aircraft, index and parent link.
+    // 0, or kAddRefused at 50 parts or an eleventh engine (the part is then
+    // deleted). Sets the part's aircraft, index and parent link.
     int addPart(std::unique_ptr<Part> part);
     // Every part's mainOffset from part 0's centre offset.
     void computeMainOffsets();
@@ -41,6 +42,7 @@ public:
     bool inScene() const { return scene_ != nullptr; }
 
     int partCount() const { return static_cast<int>(parts_.size()); }
+    int engineCount() const { return engineCount_; }
     Part* part(int index) const override;
     dBodyID mainBody() const override;
 
@@ -86,6 +88,7 @@ private:
     // Parts held until the scene takes them.
     std::vector<std::unique_ptr<Part>> held_;
     PhysicsScene* scene_ = nullptr;
+    int engineCount_ = 0;
     bool ghost_ = false;
     int ownerId_ = -1;
     int lastAttacker_ = -1;

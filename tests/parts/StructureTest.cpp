@@ -95,4 +95,19 @@ TEST_F(StructureTest, BreakingPartZeroDetachesEveryOtherPart) {
     EXPECT_EQ(parts[1]->rootBody(), parts[0]->body());
 }
 
+TEST_F(StructureTest, PartListHoldsFiftyPartsAndTenEngines) {
+    int engines = 0, refused = 0;
+    for (int i = 2; i < 100; ++i) {
+        auto part = std::make_unique<Part>(*world);
+        if (i % 2 == 0) part->setPartType(PartType::Engine);
+        int result = aircraft->addPart(std::move(part));
+        if (result == Aircraft::kAddRefused) ++refused;
+        else if (i % 2 == 0) ++engines;
+    }
+    EXPECT_EQ(engines, Aircraft::kMaxEngines);
+    EXPECT_EQ(aircraft->partCount(), Aircraft::kMaxParts);
+    EXPECT_EQ(aircraft->engineCount(), Aircraft::kMaxEngines);
+    EXPECT_EQ(refused, 98 - 48);
+}
+
 }  // namespace
