@@ -1,7 +1,7 @@
 // shellpics <program folder>: draws the pictures of the shell and the menus
 // into <folder>/pics (backgrounds, button faces, check boxes, the slider
 // marker, the dim texture, the window icon and the pointer) and the sample
-// aircraft and landscape folders the start-up needs. One look throughout: a
+// aircraft folder the start-up needs. One look throughout: a
 // dusk sky over dark hills, soft rounded shapes in white for the tinted
 // faces, a pale blue outline for the framed ones. Deterministic.
 #include <algorithm>
@@ -156,9 +156,8 @@ int main(int argc, char** argv) {
     ok = ok && writeBytes(pics + "/icon.png", encodePng(windowIcon(64)));
     ok = ok && writeBytes(pics + "/cursor.tga", encodeTga(pointer()));
 
-    const char* kSample = "Sample folder: the aircraft and landscape content of the game comes later.\n";
-    for (const char* folder : {"/models", "/models/ZI-1", "/landscapes", "/landscapes/3d", "/landscapes/3d/Siberia"})
-        ok = ok && makeFolder(root + folder);
-    ok = ok && writeReadme(root + "/models/ZI-1", kSample) && writeReadme(root + "/landscapes/3d/Siberia", kSample);
+    const char* kSample = "Sample folder: the aircraft content of the game comes later.\n";
+    for (const char* folder : {"/models", "/models/ZI-1"}) ok = ok && makeFolder(root + folder);
+    ok = ok && writeReadme(root + "/models/ZI-1", kSample);
     return ok ? 0 : 1;
 }

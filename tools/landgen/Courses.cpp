@@ -1,0 +1,149 @@
+#include "tools/landgen/Courses.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "tools/landgen/Noise.h"
+
+namespace landgen {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+// The planner keeps a little more than the rules ask, so rounding never
+// breaks them.
+constexpr float kPlanLegClearance = kLegClearance + 3;
+constexpr float kPlanMinAbove = kGateMinAbove + 2, kPlanMaxAbove = kGateMaxAbove - 2;
+constexpr float kLegStep = 4;
+
+float legDeficit(const VertexGrid& ground, Vec3 a, Vec3 b, float clearance, float& at) {
+    float len = std::hypot(b.x - a.x, b.z - a.z);
+    int steps = std::max(1, static_cast<int>(len / kLegStep));
+    float worst = 0;
+    at = 0;
+    for (int k = 0; k <= steps; ++k) {
+        float s = static_cast<float>(k) / steps;
+        float x = lerp(a.x, b.x, s), z = lerp(a.z, b.z, s), y = lerp(a.y, b.y, s);
+        float need = ground.heightAt(x, z) + clearance - y;
+        if (need > worst) {
+            worst = need;
+            at = s;
+        }
+    }
+    return worst;
+}
+
+void setYaws(std::vector<Gate>& gates) {
+    size_t n = gates.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Vec3& prev = gates[(i + n - 1) % n].position;
+        const Vec3& next = gates[(i + 1) % n].position;
+        const Vec3& here = gates[i].position;
+        float ax = here.x - prev.x, az = here.z - prev.z, bx = next.x - here.x, bz = next.z - here.z;
+        float la = std::hypot(ax, az), lb = std::hypot(bx, bz);
+        float dx = ax / la + bx / lb, dz = az / la + bz / lb;
+        gates[i].yaw = std::atan2(dx, dz);
+    }
+}
+
+}  // namespace
+
+std::string checkCourse(const VertexGrid& ground, const std::vector<Gate>& gates) {
+    char why[160];
+    int n = static_cast<int>(gates.size());
+    if (n < kMinGates || n > kMaxGates) {
+        std::snprintf(why, sizeof why, "%d gates", n);
+        return why;
+    }
+    for (int i = 0; i < n; ++i) {
+        const Vec3& p = gates[i].position;
+        float above = p.y - ground.heightAt(p.x, p.z);
+        if (above < kGateMinAbove || above > kGateMaxAbove) {
+            std::snprintf(why, sizeof why, "gate %d is %.1f m above the ground", i + 1, above);
+            return why;
+        }
+        float limit = -kTerrainMin - kEdgeMargin;
+        if (std::fabs(p.x) > limit || std::fabs(p.z) > limit) {
+            std::snprintf(why, sizeof why, "gate %d at (%.0f, %.0f) is within 100 m of an edge", i + 1, p.x, p.z);
+            return why;
+        }
+        float at;
+        float deficit = legDeficit(ground, p, gates[(i + 1) % n].position, kLegClearance, at);
+        if (deficit > 0) {
+            std::snprintf(why, sizeof why, "the leg after gate %d comes %.1f m too near the ground", i + 1, deficit);
+            return why;
+        }
+    }
+    return {};
+}
+
+bool planCourse(const VertexGrid& ground, const CourseShape& shape, std::vector<Gate>& gates, std::string& error) {
+    const float limit = -kTerrainMin - kEdgeMargin - 5;
+    Rng rng(shape.seed * 7919ULL + 3);
+    for (int attempt = 0; attempt < 1500; ++attempt) {
+        // The shape as given first, then ever wider variations of it.
+        float spread = std::min(1.0f, static_cast<float>(attempt) / 600.0f);
+        float grow = 1.0f + spread * rng.range(-0.3f, 0.15f);
+        float shiftX = spread * rng.range(-180, 180), shiftZ = spread * rng.range(-180, 180);
+        float turn = spread * rng.range(-0.35f, 0.35f);
+        float wobble = shape.wobble * (1 + spread * rng.unit());
+        uint32_t wobbleSeed = shape.seed + static_cast<uint32_t>(attempt);
+        std::vector<Gate> g(static_cast<size_t>(shape.gates));
+        for (int k = 0; k < shape.gates; ++k) {
+            float a = 2 * kPi * k / shape.gates + shape.startAngle + turn;
+            float r = 1 + wobble * gradientNoise(static_cast<float>(k) * 0.73f + 0.5f, 0.25f, 1 << 20, wobbleSeed);
+            float sense = shape.clockwise ? 1.0f : -1.0f;
+            float x = shape.centreX + shiftX + sense * shape.halfX * grow * r * std::sin(a);
+            float z = shape.centreZ + shiftZ + shape.halfZ * grow * r * std::cos(a);
+            x = std::clamp(x, -limit, limit);
+            z = std::clamp(z, -limit, limit);
+            // Gates sit in the low ground near their place on the loop.
+            float bestX = x, bestZ = z, best = ground.heightAt(x, z);
+            for (int d = 0; d < (attempt % 2 ? 0 : 8); ++d)
+                for (float reach : {40.0f, 80.0f}) {
+                    float cx = std::clamp(x + reach * std::cos(d * kPi / 4), -limit, limit);
+                    float cz = std::clamp(z + reach * std::sin(d * kPi / 4), -limit, limit);
+                    float h = ground.heightAt(cx, cz);
+                    if (h < best - 2) {
+                        best = h;
+                        bestX = cx;
+                        bestZ = cz;
+                    }
+                }
+            g[static_cast<size_t>(k)].position = {bestX, 0, bestZ};
+        }
+        std::vector<float> hi;
+        for (Gate& gate : g) {
+            float h = ground.heightAt(gate.position.x, gate.position.z);
+            hi.push_back(h + kPlanMaxAbove);
+            gate.position.y = std::clamp(h + shape.above, h + kPlanMinAbove, hi.back());
+        }
+        const int n = shape.gates;
+        for (int pass = 0; pass < 200; ++pass) {
+            bool moved = false;
+            for (int i = 0; i < n; ++i) {
+                Gate& a = g[static_cast<size_t>(i)];
+                Gate& b = g[static_cast<size_t>((i + 1) % n)];
+                float at;
+                float d = legDeficit(ground, a.position, b.position, kPlanLegClearance, at);
+                if (d > 0.01f) {
+                    // Lift the end nearer the trouble more.
+                    a.position.y = std::min(hi[static_cast<size_t>(i)], a.position.y + d * (1.2f - at));
+                    b.position.y = std::min(hi[static_cast<size_t>((i + 1) % n)], b.position.y + d * (0.2f + at));
+                    moved = true;
+                }
+            }
+            if (!moved) break;
+        }
+        setYaws(g);
+        error = checkCourse(ground, g);
+        if (error.empty()) {
+            gates = g;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace landgen

@@ -1,0 +1,26 @@
+#pragma once
+// The landscape's pictures for the selection screen: an oblique view of the
+// land, a map of each course and the thumbnail, drawn on the processor.
+#include <cstddef>
+#include <vector>
+
+#include "platform/image/Image.h"
+#include "tools/landgen/Art.h"
+#include "tools/landgen/Courses.h"
+#include "tools/landgen/Relief.h"
+
+namespace landgen {
+
+struct WaterPatch {
+    float x, z, halfX, halfZ, level;
+};
+
+// 512 x 384, looking over the land from high above its south-west.
+Image previewPicture(const Relief& relief, const Image& ground, const SkyLook& sky, Rgb fog,
+                     const std::vector<WaterPatch>& water);
+// 256 x 256, north up: the land, the water, the gate path and the start.
+Image courseMap(const Relief& relief, const Image& ground, const std::vector<Gate>& gates,
+                const std::vector<WaterPatch>& water);
+Image thumbnail(const Image& preview);
+
+}  // namespace landgen

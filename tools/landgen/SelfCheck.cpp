@@ -1,0 +1,379 @@
+#include "tools/landgen/SelfCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "engine/render/KwxFile.h"
+#include "platform/system/FileBytes.h"
+#include "platform/system/TokenReader.h"
+#include "tools/landgen/Courses.h"
+#include "tools/landgen/Props.h"
+#include "tools/landgen/Relief.h"
+#include "tools/landgen/Terrain.h"
+
+namespace fs = std::filesystem;
+
+namespace landgen {
+
+namespace {
+
+struct Problems {
+    std::vector<std::string> lines;
+    void add(const std::string& where, const std::string& what) { lines.push_back(where + ": " + what); }
+};
+
+std::string fmt(const char* f, double a, double b = 0, double c = 0) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, f, a, b, c);
+    return buf;
+}
+
+// The terrain's triangles as read back, with the height lookup the height
+// grid performs: the plane of the triangle that holds the point.
+struct Triangle {
+    Vec3 p[3];
+};
+
+struct ReadTerrain {
+    std::vector<Triangle> triangles;
+    std::map<std::pair<int, int>, std::vector<int>> cells;
+    bool holds(const Triangle& t, float x, float z) const {
+        for (int e = 0; e < 3; ++e) {
+            const Vec3& a = t.p[e];
+            const Vec3& b = t.p[(e + 1) % 3];
+            float nx = -(b.z - a.z), nz = b.x - a.x;
+            if (nx * (x - a.x) + nz * (z - a.z) > 1e-4f) return false;
+        }
+        return true;
+    }
+    bool heightAt(float x, float z, float& h) const {
+        auto it = cells.find({static_cast<int>(std::floor((x + 1024) / 8)), static_cast<int>(std::floor((z + 1024) / 8))});
+        if (it == cells.end()) return false;
+        for (int k : it->second) {
+            const Triangle& t = triangles[static_cast<size_t>(k)];
+            if (!holds(t, x, z)) continue;
+            Vec3 u{t.p[1].x - t.p[0].x, t.p[1].y - t.p[0].y, t.p[1].z - t.p[0].z};
+            Vec3 v{t.p[2].x - t.p[0].x, t.p[2].y - t.p[0].y, t.p[2].z - t.p[0].z};
+            Vec3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+            if (n.y == 0) return false;
+            h = t.p[0].y - (n.x * (x - t.p[0].x) + n.z * (z - t.p[0].z)) / n.y;
+            return true;
+        }
+        return false;
+    }
+};
+
+bool checkTerrain(const std::string& landscape, const std::string& folder, ReadTerrain& terrain, VertexGrid& grid, Problems& out) {
+    std::map<std::pair<int, int>, float> vertexHeights;
+    for (int i = 0; i < kSquares; ++i)
+        for (int j = 0; j < kSquares; ++j) {
+            std::string file = "ter_" + std::to_string(i) + "_" + std::to_string(j) + ".kwx";
+            MeshArrays m;
+            std::string error;
+            if (failed(loadKwxFile(folder + "/terrain/" + file, m, error))) {
+                out.add(landscape + "/" + file, error);
+                return false;
+            }
+            if (m.vertices.size() != 1089 || m.faceCount() != 2048) out.add(landscape + "/" + file, "not 1089 vertices and 2048 faces");
+            for (const MeshVertex& v : m.vertices) {
+                if (v.y < kMinHeight || v.y > kMaxHeight) out.add(landscape + "/" + file, fmt("height %.2f outside 2..450", v.y));
+                int a = static_cast<int>(std::lround((v.x + 1024) / 8)), b = static_cast<int>(std::lround((v.z + 1024) / 8));
+                auto key = std::make_pair(a, b);
+                if (auto it = vertexHeights.find(key); it != vertexHeights.end() && it->second != v.y)
+                    out.add(landscape + "/" + file, fmt("vertex (%.0f, %.0f) differs from its neighbour square", v.x, v.z));
+                vertexHeights[key] = v.y;
+                float expectU = (v.x + 1024) / 2048, expectV = (1024 - v.z) / 2048;
+                if (std::fabs(v.u - expectU) > 1e-6f || std::fabs(v.v - expectV) > 1e-6f) out.add(landscape + "/" + file, "texture coordinates do not address the whole terrain");
+            }
+            for (uint32_t f = 0; f < m.faceCount(); ++f) {
+                Triangle t;
+                for (int k = 0; k < 3; ++k) {
+                    const MeshVertex& v = m.vertices[m.indices[f * 3 + k]];
+                    t.p[k] = {v.x, v.y, v.z};
+                }
+                float cx = (t.p[0].x + t.p[1].x + t.p[2].x) / 3, cz = (t.p[0].z + t.p[1].z + t.p[2].z) / 3;
+                if (!terrain.holds(t, cx, cz)) {
+                    out.add(landscape + "/" + file, fmt("face %.0f is wound so that it holds no point", f));
+                    break;
+                }
+                int index = static_cast<int>(terrain.triangles.size());
+                terrain.triangles.push_back(t);
+                terrain.cells[{static_cast<int>(std::floor((cx + 1024) / 8)), static_cast<int>(std::floor((cz + 1024) / 8))}].push_back(index);
+            }
+        }
+    for (int k = 0; k <= kVertexGrid; ++k) {
+        if (vertexHeights[{0, k}] != vertexHeights[{kVertexGrid, k}] || vertexHeights[{k, 0}] != vertexHeights[{k, kVertexGrid}]) {
+            out.add(landscape, fmt("opposite edges differ at vertex %.0f", k));
+            break;
+        }
+    }
+    for (const auto& [key, h] : vertexHeights) {
+        float x = key.first * 8.0f - 1024, z = key.second * 8.0f - 1024;
+        if (std::fabs(x) <= kRunwayHalfWidth + 8 && std::fabs(z) <= kRunwayHalfLength + 8 && h != kRunwayHeight)
+            out.add(landscape, fmt("the runway is not level at 12 m at (%.0f, %.0f): %.3f", x, z, h));
+        if (key.first < kVertexGrid && key.second < kVertexGrid) grid.at(key.first, key.second) = h;
+    }
+    return true;
+}
+
+struct SceneContent {
+    std::set<std::string> files;  // relative to the landscape folder
+    std::vector<Gate> gates;
+    int precipitation = 0;
+};
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+void needMeshAndTextures(const std::string& folder, const std::string& mesh, SceneContent& content, Problems& out,
+                         const std::string& where) {
+    if (mesh == "NULL") return;
+    content.files.insert(mesh);
+    MeshArrays m;
+    std::string error;
+    if (failed(loadKwxFile(folder + "/" + mesh, m, error))) {
+        out.add(where, mesh + ": " + error);
+        return;
+    }
+    for (const MeshMaterial& mat : m.materials)
+        if (mat.textureFileName) content.files.insert(*mat.textureFileName);
+}
+
+bool readVec(TokenReader& r, Vec3& v) { return r.readFloat(v.x, "x") && r.readFloat(v.y, "y") && r.readFloat(v.z, "z"); }
+
+struct Common {
+    std::string mesh;
+    Vec3 pos, orientation, scale;
+    int collidable = 0;
+};
+
+bool readCommon(TokenReader& r, Common& c) {
+    int a, b, d, misc[4], ter;
+    float terValue;
+    std::string_view mesh;
+    bool ok = r.skip() && r.readInt(a, "alpha blend") && r.readInt(b, "alpha test") && r.readInt(d, "face sorted") &&
+              r.read(mesh, "a mesh name") && r.skip() && readVec(r, c.pos) && r.skip() && readVec(r, c.orientation) && r.skip() &&
+              readVec(r, c.scale) && r.skip() && r.readInt(ter, "TER flag") && r.readFloat(terValue, "TER value") && r.skip() &&
+              r.readInt(misc[0], "collidable") && r.readInt(misc[1], "two-sided") && r.readInt(misc[2], "specular") &&
+              r.readInt(misc[3], "lit");
+    c.mesh = std::string(mesh);
+    c.collidable = misc[0];
+    return ok;
+}
+
+void skipTokens(TokenReader& r, int n) {
+    for (int k = 0; k < n; ++k) r.skip();
+}
+
+// Walks the file in the order the scene reader takes it.
+void checkScene(const std::string& landscape, const std::string& folder, const std::string& file, const ReadTerrain& terrain,
+                SceneContent& content, Problems& out) {
+    const std::string where = landscape + "/" + file;
+    std::string text, error;
+    if (!readTextFile(folder + "/" + file, text, error)) {
+        out.add(where, error);
+        return;
+    }
+    TokenReader r(text, file, TokenReader::Comments::Slashes);
+    int capacity;
+    r.skip();
+    r.readInt(capacity, "the object capacity");
+    float header[10];
+    for (float& v : header) r.skip() && r.readFloat(v, "a box or grid value");
+    int columns, rows;
+    float nearPlane, farPlane, drawDistance;
+    r.skip() && r.readInt(columns, "grid columns");
+    r.skip() && r.readInt(rows, "grid rows");
+    r.skip() && r.readFloat(nearPlane, "near plane");
+    r.skip() && r.readFloat(farPlane, "far plane");
+    r.skip() && r.readFloat(drawDistance, "draw distance");
+    if (!(nearPlane > 0 && nearPlane < farPlane)) out.add(where, "near and far planes out of order");
+    for (int list = 0; list < 4; ++list) {
+        int count = 0;
+        r.skip() && r.readIntIn(count, 0, 64, "a start point count");
+        if (count != 6) out.add(where, fmt("start list %.0f holds %.0f points", list, count));
+        for (int k = 0; k < count; ++k) {
+            Vec3 p, d;
+            int enabled;
+            r.skip() && readVec(r, p) && readVec(r, d) && r.readInt(enabled, "enabled");
+            float h;
+            if (terrain.heightAt(p.x, p.z, h) && std::fabs(h - kRunwayHeight) > 1e-3f) out.add(where, "a start point is off the level ground");
+        }
+    }
+    int precipitation;
+    r.skip() && r.skip() && r.readInt(precipitation, "the precipitation count");
+    content.precipitation = precipitation;
+    skipTokens(r, 8);
+    int thermals = 0;
+    r.skip() && r.readIntIn(thermals, 0, 16, "a thermal count");
+    skipTokens(r, thermals * 9);
+    uint32_t colour;
+    r.skip() && r.readHex(colour, "the ambient colour");
+    skipTokens(r, 12);
+    skipTokens(r, 6);
+    r.skip() && r.readHex(colour, "the fog colour");
+    float fogStart, fogEnd;
+    r.skip() && r.readFloat(fogStart, "fog start");
+    r.skip() && r.readFloat(fogEnd, "fog end");
+    r.skip() && r.readHex(colour, "the clear colour");
+    r.skip() && r.readHex(colour, "the second colour");
+    int layers = 0;
+    r.skip() && r.readIntIn(layers, 0, 6, "a layer count");
+    for (int k = 0; k < layers; ++k) {
+        std::string_view name;
+        r.skip() && r.read(name, "a layer name");
+        for (const char* suffix : {".jpg", "map.jpg", "map_a.jpg"}) content.files.insert("splats/" + std::string(name) + suffix);
+    }
+    skipTokens(r, 9);
+    int detailFade;
+    r.readInt(detailFade, "the detail fade level");
+    int sounds = 0;
+    r.skip() && r.readIntIn(sounds, 0, 124, "a sound count");
+    for (int k = 0; k < sounds; ++k) {
+        std::string_view name;
+        r.read(name, "a sound name");
+        content.files.insert("sounds/" + std::string(name));
+        skipTokens(r, 15);
+    }
+    if (r.failed()) {
+        out.add(where, r.error());
+        return;
+    }
+    bool skyBox = false;
+    std::string_view token;
+    while (r.next(token)) {
+        std::string_view type;
+        if (!r.read(type, "a type name")) break;
+        auto grounded = [&](const Common& c, float offset) {
+            float h;
+            if (!terrain.heightAt(c.pos.x, c.pos.z, h)) {
+                out.add(where, "an object off the terrain");
+                return;
+            }
+            if (std::fabs(c.pos.y - offset - h) > 1e-3f)
+                out.add(where, std::string(type) + " " + c.mesh + fmt(" at (%.1f, %.1f) stands %.4f m off the ground", c.pos.x, c.pos.z, c.pos.y - offset - h));
+        };
+        Common c;
+        if (type == "TER_SPLAT") {
+            readCommon(r, c);
+            content.files.insert("terrain/" + c.mesh);
+        } else if (type == "STANDARD" || type == "TREE" || type == "DECAL") {
+            readCommon(r, c);
+            if (type == "DECAL") {
+                int off;
+                r.skip() && r.readInt(off, "OFF");
+            }
+            needMeshAndTextures(folder, c.mesh, content, out, where);
+            grounded(c, 0);
+        } else if (type == "WINDMILL") {
+            readCommon(r, c);
+            skipTokens(r, 5);
+            needMeshAndTextures(folder, c.mesh, content, out, where);
+            std::string rotor = c.mesh.substr(0, c.mesh.rfind('.')) + "2" + c.mesh.substr(c.mesh.rfind('.'));
+            needMeshAndTextures(folder, rotor, content, out, where);
+            content.files.insert(rotor.substr(0, rotor.rfind('.')) + ".shp");
+            grounded(c, kMillHubHeight);
+        } else if (type == "CHKPNT") {
+            readCommon(r, c);
+            needMeshAndTextures(folder, c.mesh, content, out, where);
+            content.files.insert(c.mesh.substr(0, c.mesh.rfind('.')) + ".shp");
+            if (c.collidable == 0) out.add(where, "a gate that is not collidable has no body to pass through");
+            content.gates.push_back({c.pos, c.orientation.x});
+        } else if (type == "WATER") {
+            readCommon(r, c);
+            skipTokens(r, 7);
+            needMeshAndTextures(folder, c.mesh, content, out, where);
+        } else if (type == "WATER_REF") {
+            skipTokens(r, 3 + 4 + 3 + 5 + 3 + 4 + 2 + 2 + 2 + 2 + 2);
+            content.files.insert("stream.kwi");
+            content.files.insert("watersplash.kwi");
+        } else if (type == "SKY_DOME") {
+            skipTokens(r, 9);
+            content.files.insert("dome.kwi");
+        } else if (type == "SKY_BOX") {
+            skipTokens(r, 2);
+            skyBox = true;
+        } else if (type == "SUN") {
+            skipTokens(r, 17);
+            content.files.insert("sun.kwi");
+        } else if (type == "CLOUDS") {
+            std::string_view texture;
+            r.read(texture, "the cloud texture");
+            content.files.insert(std::string(texture));
+            skipTokens(r, 17);
+        } else if (type == "PART_EMIT") {
+            std::string_view mesh, image;
+            r.read(mesh, "the emitter mesh") && r.read(image, "the particle image");
+            if (mesh != "NULL") content.files.insert(std::string(mesh));
+            content.files.insert(std::string(image));
+            skipTokens(r, 4 + 4 + 4 + 3 + 3 + 3 + 4 + 5 + 2 + 2 + 2);
+        } else {
+            out.add(where, "an object line of an unexpected type " + std::string(type));
+            break;
+        }
+        if (r.failed()) break;
+    }
+    if (r.failed()) out.add(where, r.error());
+    if (skyBox)
+        for (const char* face : {"pos_y.bmp", "neg_y.bmp", "pos_z.bmp", "neg_z.bmp", "neg_x.bmp", "pos_x.bmp"}) content.files.insert(face);
+}
+
+}  // namespace
+
+std::vector<std::string> checkProgramFolder(const std::string& programFolder) {
+    Problems out;
+    if (!exists(programFolder + "/pics/bulletmesh.x")) out.add("pics", "bulletmesh.x is missing");
+    for (Land land : {Land::Arizona, Land::Mars, Land::Siberia, Land::Wales}) {
+        const std::string name = landName(land);
+        const std::string folder = programFolder + "/landscapes/3d/" + name;
+        ReadTerrain terrain;
+        VertexGrid grid;
+        if (!checkTerrain(name, folder, terrain, grid, out)) continue;
+        SceneContent content;
+        for (const char* file : {"terrain/shadowmap.jpg", "terrain/shadowmap_a.jpg", "terrain/bumpmap.bmp", "splats/basetex.jpg",
+                                 "splats/basetex_combined.jpg", "splats/detailmap.jpg", "splats/detailmap_a.jpg", "bulletSmoke.kwi",
+                                 "sounds/bulletHit.wav", "sounds/watersplash.wav", "sounds/breakage.wav", "sounds/minorbreakage.wav",
+                                 "preview.jpg"})
+            content.files.insert(file);
+        content.files.insert(name + "Thumb.tga");
+        for (int course = 1; course <= 4; ++course) {
+            content.files.insert("course" + std::to_string(course) + ".tga");
+            SceneContent one;
+            const std::string file = name + std::to_string(course) + ".scn";
+            checkScene(name, folder, file, terrain, one, out);
+            std::string rule = checkCourse(grid, one.gates);
+            if (!rule.empty()) out.add(name + "/" + file, rule);
+            if (one.precipitation >= 1) one.files.insert("weather.tga");
+            content.files.insert(one.files.begin(), one.files.end());
+        }
+        for (const std::string& f : content.files)
+            if (!exists(folder + "/" + f)) out.add(name, f + " is named but missing (in this letter case)");
+    }
+    return out.lines;
+}
+
+std::vector<std::string> compareTrees(const std::string& first, const std::string& second) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(first, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        std::string relative = fs::relative(it->path(), first).string();
+        std::vector<uint8_t> a, b;
+        std::string error;
+        if (failed(readWholeFile(it->path().string(), a, error)) || failed(readWholeFile(second + "/" + relative, b, error))) {
+            out.push_back(relative + ": missing or unreadable");
+            continue;
+        }
+        if (a != b) out.push_back(relative + ": differs");
+    }
+    if (ec) out.push_back(first + ": " + ec.message());
+    return out;
+}
+
+}  // namespace landgen
