@@ -279,6 +279,90 @@ void PhysicsScene::collidePair(SceneObject& a, SceneObject& b) {
     b.onContacts(arrays.points, arrays.normals, arrays.depths, arrays.count, &a);
 }
 
+namespace {
+
+// The missile's hit test and the pickup's touch test may cancel a call.
+bool vetoed(Part* a, Part* b) {
+    for (Part* side : {a, b}) {
+        if (!side) continue;
+        PartType t = side->partType();
+        if ((t == PartType::Missile || t == PartType::Pickup) && !side->acceptsContact(side == a ? b : a)) return true;
+    }
+    return false;
+}
+
+// A bullet hitting an aircraft breaks it apart for the bullet's owner; one
+// driven from the network takes no contact at all (false).
+bool bulletHits(Part* a, Part* b) {
+    for (Part* side : {a, b}) {
+        if (!side || side->partType() != PartType::Bullet) continue;
+        Part* hit = side == a ? b : a;
+        Aircraft* target = hit ? hit->aircraft() : nullptr;
+        if (!target) continue;
+        if (target->networkDriven()) return false;
+        target->raiseStatus(kStatusCrash);
+        target->breakOffPart(0, side->bulletOwner());
+        return true;
+    }
+    return true;
+}
+
+// The surface of one contact by water or by the materials; false when the
+// materials match no rule.
+bool chooseSurface(dContact& c, Part& a, Part* b, int mA, int mB, int otherType, float depth) {
+    dSurfaceParameters& s = c.surface;
+    if (isWater(otherType)) {
+        a.setLastWaterDepth(depth);
+        float speedSquared = vec3LengthSq(a.airflow());
+        float floatVal = a.record().floatVal;
+        if (floatVal > 2) {
+            s.mode = dContactApprox1 | dContactSoftCFM | dContactBounce;
+            s.mu = speedSquared * (depth + 1) * 0.1f + 0.01f;
+            s.bounce = 0.1f;
+            s.bounce_vel = 1.0f;
+            s.soft_cfm = floatVal * 0.5f;
+        } else {
+            s.mode = dContactApprox1 | dContactSoftCFM | dContactBounce | dContactMu2 | dContactFDir1;
+            s.mu = speedSquared * depth * 0.01f;
+            s.mu2 = speedSquared * depth * 0.02f;
+            s.bounce = 0.1f;
+            s.bounce_vel = 1.0f;
+            s.soft_cfm = floatVal;
+            setVector(c.fdir1, worldZAxis(a));
+        }
+    } else if (mA == kMaterialHard || mB == kMaterialHard) {
+        s.mode = dContactApprox1 | dContactBounce;
+        s.mu = dInfinity;
+        s.bounce = 0.5f;
+        s.bounce_vel = 5.0f;
+    } else if (mA == kMaterialWheel) {
+        s.mode = dContactApprox1 | dContactBounce | dContactMu2 | dContactFDir1;
+        s.mu = 0.2f;
+        s.mu2 = 1.5f;
+        s.bounce = 0.7f;
+        s.bounce_vel = 0.5f;
+        setVector(c.fdir1, worldZAxis(a));
+    } else if (mB == kMaterialWheel) {
+        s.mode = dContactApprox1 | dContactSoftCFM | dContactBounce | dContactMu2 | dContactFDir1;
+        s.mu = 0.5f;
+        s.mu2 = 1.2f;
+        s.bounce = 0.6f;
+        s.bounce_vel = 2.0f;
+        s.soft_cfm = 0.005f;
+        setVector(c.fdir1, worldZAxis(*b));
+    } else if (mA == kMaterialOrdinary || mB == kMaterialOrdinary) {
+        s.mode = dContactApprox1 | dContactBounce;
+        s.mu = 2.0f;
+        s.bounce = 0.2f;
+        s.bounce_vel = 2.0f;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void PhysicsScene::addContacts(Part* a, Part* b, const Vec3* points, const Vec3* normals, const float* depths,
                                int count, int otherType) {
     lastContactCount_ = 0;
@@ -296,79 +380,16 @@ void PhysicsScene::addContacts(Part* a, Part* b, const Vec3* points, const Vec3*
     int mA = a->material();
     int mB = b ? b->material() : kMaterialOrdinary;
     count = std::min(count, kMaxContacts);
-
-    for (Part* side : {a, b}) {
-        if (!side) continue;
-        PartType t = side->partType();
-        Part* other = side == a ? b : a;
-        if ((t == PartType::Missile || t == PartType::Pickup) && !side->acceptsContact(other)) return;
-    }
-    for (Part* side : {a, b}) {
-        if (!side || side->partType() != PartType::Bullet) continue;
-        Part* hit = side == a ? b : a;
-        Aircraft* target = hit ? hit->aircraft() : nullptr;
-        if (!target) continue;
-        if (target->networkDriven()) return;
-        target->raiseStatus(kStatusCrash);
-        target->breakOffPart(0, side->bulletOwner());
-        break;
-    }
+    if (vetoed(a, b) || !bulletHits(a, b)) return;
 
     for (int i = 0; i < count; ++i) {
         // A contact that does not touch is no contact.
         if (!(depths[i] > 0)) continue;
-        Vec3 normal = normals[i] * normalSign;
         dContact c{};
-        dSurfaceParameters& s = c.surface;
-        if (isWater(otherType)) {
-            Part& w = *a;
-            w.setLastWaterDepth(depths[i]);
-            float speedSquared = vec3LengthSq(w.airflow());
-            float floatVal = w.record().floatVal;
-            if (floatVal > 2) {
-                s.mode = dContactApprox1 | dContactSoftCFM | dContactBounce;
-                s.mu = speedSquared * (depths[i] + 1) * 0.1f + 0.01f;
-                s.bounce = 0.1f;
-                s.bounce_vel = 1.0f;
-                s.soft_cfm = floatVal * 0.5f;
-            } else {
-                s.mode = dContactApprox1 | dContactSoftCFM | dContactBounce | dContactMu2 | dContactFDir1;
-                s.mu = speedSquared * depths[i] * 0.01f;
-                s.mu2 = speedSquared * depths[i] * 0.02f;
-                s.bounce = 0.1f;
-                s.bounce_vel = 1.0f;
-                s.soft_cfm = floatVal;
-                setVector(c.fdir1, worldZAxis(w));
-                if (w.aircraft()) w.applyWaterForces(depths[i], points[i], count);
-            }
-        } else if (mA == kMaterialHard || mB == kMaterialHard) {
-            s.mode = dContactApprox1 | dContactBounce;
-            s.mu = dInfinity;
-            s.bounce = 0.5f;
-            s.bounce_vel = 5.0f;
-        } else if (mA == kMaterialWheel) {
-            s.mode = dContactApprox1 | dContactBounce | dContactMu2 | dContactFDir1;
-            s.mu = 0.2f;
-            s.mu2 = 1.5f;
-            s.bounce = 0.7f;
-            s.bounce_vel = 0.5f;
-            setVector(c.fdir1, worldZAxis(*a));
-        } else if (mB == kMaterialWheel) {
-            s.mode = dContactApprox1 | dContactSoftCFM | dContactBounce | dContactMu2 | dContactFDir1;
-            s.mu = 0.5f;
-            s.mu2 = 1.2f;
-            s.bounce = 0.6f;
-            s.bounce_vel = 2.0f;
-            s.soft_cfm = 0.005f;
-            setVector(c.fdir1, worldZAxis(*b));
-        } else if (mA == kMaterialOrdinary || mB == kMaterialOrdinary) {
-            s.mode = dContactApprox1 | dContactBounce;
-            s.mu = 2.0f;
-            s.bounce = 0.2f;
-            s.bounce_vel = 2.0f;
-        } else {
-            return;
-        }
+        if (!chooseSurface(c, *a, b, mA, mB, otherType, depths[i])) return;
+        if (isWater(otherType) && a->record().floatVal <= 2 && a->aircraft())
+            a->applyWaterForces(depths[i], points[i], count);
+        Vec3 normal = normals[i] * normalSign;
         Vec3 at = points[i];
         // A wheel touches at the bottom of its sphere, under its centre.
         if (mA == kMaterialWheel) {
@@ -384,24 +405,27 @@ void PhysicsScene::addContacts(Part* a, Part* b, const Vec3* points, const Vec3*
         contacts_[size_t(lastContactCount_)] = c;
         contactJoints_[size_t(lastContactCount_)] = joint;
         ++lastContactCount_;
-        int sideNumber = 1;
-        for (Part* side : {a, b}) {
-            int thisSide = sideNumber++;
-            if (!side) continue;
-            side->addContactFeedback(joint, thisSide);
-            Aircraft* owner = side->aircraft();
-            if (!side->record().useColl || side->detached() || !owner) continue;
-            // A part with a body of its own stays tied to its aircraft while
-            // its contacts act this step.
-            Part* anchor = side->parent();
-            if (!anchor || !anchor->record().useColl) anchor = owner->part(0);
-            if (!anchor || anchor->body() == side->body()) continue;
-            dJointID ball = dJointCreateBall(world_->world(), world_->contactGroup());
-            dJointAttach(ball, anchor->body(), side->body());
-            Vec3 p = side->bodyPosition();
-            dJointSetBallAnchor(ball, p.x, p.y, p.z);
+        a->addContactFeedback(joint, 1);
+        tieToAircraft(*a);
+        if (b) {
+            b->addContactFeedback(joint, 2);
+            tieToAircraft(*b);
         }
     }
+}
+
+void PhysicsScene::tieToAircraft(Part& part) {
+    Aircraft* owner = part.aircraft();
+    if (!part.record().useColl || part.detached() || !owner) return;
+    // A part with a body of its own stays tied to its aircraft while its
+    // contacts act this step.
+    Part* anchor = part.parent();
+    if (!anchor || !anchor->record().useColl) anchor = owner->part(0);
+    if (!anchor || anchor->body() == part.body()) return;
+    dJointID ball = dJointCreateBall(world_->world(), world_->contactGroup());
+    dJointAttach(ball, anchor->body(), part.body());
+    Vec3 p = part.bodyPosition();
+    dJointSetBallAnchor(ball, p.x, p.y, p.z);
 }
 
 // --- Start grid -------------------------------------------------------------

@@ -125,6 +125,9 @@ private:
     void collideAircraftWithTerrain();
     void updateAircraftMatrices(float dt);
     void updateFreeMatrices();
+    // A ball joint for this step from the part to its anchor in the aircraft
+    // (its parent, else part 0) when the part has a body of its own.
+    void tieToAircraft(Part& part);
     // Terrain contacts of one object, handed to ODE (parts) and to the object.
     void terrainContacts(SceneObject& object);
 

@@ -94,6 +94,35 @@ TEST_F(PartStepTest, DisabledRootMeansNoStep) {
     EXPECT_EQ(force(*parts[0]), (Vec3{0, 0, 0}));
 }
 
+TEST_F(PartStepTest, WaterPushesAgainstTheMotionAndHardestSideways) {
+    struct Case {
+        Vec3 velocity;
+        float depth;
+        int count;
+        Vec3 force;
+    } cases[] = {
+        // B = 2 x mass 1 x depth 0.1 x 5^2 against the motion, and a lift of
+        // 0.12 x |f.z| at the contact point.
+        {{0, 0, 5}, 0.1f, 1, {0, 0.6f, -5}},
+        // Sideways the resistance is five times stronger.
+        {{2, 0, 0}, 0.1f, 1, {-4, 0, 0}},
+        // Shared over the contacts; the lift is not.
+        {{0, 0, 5}, 0.1f, 2, {0, 0.6f, -2.5f}},
+        {{0, 0, 5}, 0.0f, 1, {0, 0, 0}},
+        {{0, 0, 5}, 0.1f, 0, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        dBodySetForce(parts[0]->body(), 0, 0, 0);
+        parts[0]->setVelocity(c.velocity);
+        parts[0]->updateAirflow();
+        parts[0]->applyWaterForces(c.depth, parts[0]->bodyPosition(), c.count);
+        Vec3 f = force(*parts[0]);
+        EXPECT_NEAR(f.x, c.force.x, 1e-4f) << c.velocity.x << " " << c.depth << " " << c.count;
+        EXPECT_NEAR(f.y, c.force.y, 1e-4f) << c.velocity.x << " " << c.depth << " " << c.count;
+        EXPECT_NEAR(f.z, c.force.z, 1e-4f) << c.velocity.x << " " << c.depth << " " << c.count;
+    }
+}
+
 TEST(VehicleStatus, KeepsTheHighestCodeUntilTaken) {
     Aircraft a;
     uint32_t now = 100;
