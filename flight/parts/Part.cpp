@@ -15,6 +15,7 @@
 #include "platform/system/Paths.h"
 #include "platform/system/TokenReader.h"
 #include "world/collision/CollisionBody.h"
+#include "world/objects/ParticleEmitter.h"
 #include "world/scene/Scene.h"
 
 namespace {
@@ -84,6 +85,28 @@ Part::Part(OdeWorld& world) : odeWorld_(world), worldGeneration_(world.generatio
     body_ = dBodyCreate(world.world());
     dBodyDisable(body_);
     dBodySetData(body_, this);
+
+    blackSmoke_ = std::make_unique<ParticleEmitter>();
+    blackSmoke_->setSpeedRange(1.5f, 5);
+    blackSmoke_->setDirection({0, 0, 1}, 0, 180);
+    blackSmoke_->setLifeRange(0.5f, 8);
+    blackSmoke_->setFadeFraction(0.001f);
+    blackSmoke_->setSizes(0.2f, 0.5f, 4.5f, 8.0f);
+    blackSmoke_->setPeriod(0);
+    blackSmoke_->setDrag(0.0001f);
+    blackSmoke_->setGravity({0, 0.05f, 0});
+    blackSmoke_->setRollRange(0.1f, 10.1f);
+
+    fireSmoke_ = std::make_unique<ParticleEmitter>();
+    fireSmoke_->setSpeedRange(0.1f, 0.5f);
+    fireSmoke_->setDirection({0, 0, 1}, 0, 180);
+    fireSmoke_->setLifeRange(0.1f, 2);
+    fireSmoke_->setFadeFraction(0.001f);
+    fireSmoke_->setSizes(0.9f, 1.5f, 2.5f, 5.5f);
+    fireSmoke_->setPeriod(0);
+    fireSmoke_->setDrag(0.0001f);
+    fireSmoke_->setGravity({0, 0, 0});
+    fireSmoke_->setRollRange(0.1f, 10.1f);
 }
 
 Part::~Part() {
@@ -381,10 +404,8 @@ void Part::step(float dt) {
     if (detached_) {
         ++stepsSinceDetached_;
         if (index_ < 10 && scene()) {
-            // Damage smoke: the draws keep the shared sequence even while
-            // the emitters are not built.
-            if (stepsSinceDetached_ < 50 && randomDraw() % 10 == 0) emitDamageSmoke(true);
-            if (stepsSinceDetached_ % 3 == 0 && stepsSinceDetached_ < 80) emitDamageSmoke(false);
+            if (stepsSinceDetached_ < 50 && randomDraw() % 10 == 0) emitSmoke(true);
+            if (stepsSinceDetached_ % 3 == 0 && stepsSinceDetached_ < 80) emitSmoke(false);
         }
         damp(dt);
     } else if (aircraft_) {
@@ -398,7 +419,19 @@ void Part::step(float dt) {
     lastWaterDepth_ = -1;
 }
 
-void Part::emitDamageSmoke(bool black) { (void)black; }
+void Part::emitSmoke(bool black) {
+    Scene* where = scene();
+    if (!where) return;
+    if (!smokeQuadsMade_) {
+        blackSmoke_->createQuad(where->context(), "blackSmoke.kwi", where->landscapeFolder());
+        fireSmoke_->createQuad(where->context(), "fireSmoke.kwi", where->landscapeFolder());
+        smokeQuadsMade_ = true;
+    }
+    ParticleEmitter& e = black ? *blackSmoke_ : *fireSmoke_;
+    e.setScene(where);
+    e.setCentre(bodyPosition());
+    e.emit();
+}
 
 void Part::advance(float dt) {
     if (!aircraft_) step(dt);
@@ -521,7 +554,8 @@ void Part::applyWaterForces(float depth, Vec3 point, int count) {
 
 void Part::emitBreakEffect() {
     if (!scene()) return;
-    // Fire and black smoke belong to the particle emitters, not built yet.
+    for (int i = 0; i < 4; ++i) emitSmoke(false);
+    for (int i = 0; i < 2; ++i) emitSmoke(true);
 }
 
 void Part::reset() {

@@ -26,8 +26,9 @@
 class Aircraft;
 class CollisionBody;
 class Mesh;
-class RenderContext;
 class OdeWorld;
+class ParticleEmitter;
+class RenderContext;
 class TokenReader;
 
 enum class PartType : int {
@@ -271,8 +272,8 @@ private:
     // Refusals of readRecord name the field.
     bool readName(TokenReader& reader, std::string& out, const char* what);
     void placeMassFromMesh();
-    // One particle of the damage smoke; the emitters are not built yet.
-    void emitDamageSmoke(bool black);
+    // One particle of the black or fire smoke at the part, into its scene.
+    void emitSmoke(bool black);
 
     OdeWorld& odeWorld_;
     unsigned long worldGeneration_;
@@ -304,5 +305,9 @@ private:
     int stepsSinceDetached_ = 0;
     bool wasAwake_ = false;
     bool notDrawn_ = false;
+    // Damage smoke, emitted on request; not in the scene's object list.
+    std::unique_ptr<ParticleEmitter> blackSmoke_;
+    std::unique_ptr<ParticleEmitter> fireSmoke_;
+    bool smokeQuadsMade_ = false;
     int bulletOwner_ = -1;
 };

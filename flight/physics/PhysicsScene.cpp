@@ -57,6 +57,7 @@ PhysicsScene::PhysicsScene(std::unique_ptr<OdeWorld> world, RenderContext& conte
                            const LandscapeLoadOptions& options, std::string landscapeFolder)
     : Scene(context, options, std::move(landscapeFolder)), world_(std::move(world)) {
     for (int i = 0; i < kPilotSlots; ++i) startSlot_[size_t(i)] = i;
+    wind_.setTerrainHeight([this](float x, float z) { return terrainGrid() ? terrainGrid()->heightAt(x, z) : 0.0f; });
 }
 
 PhysicsScene::~PhysicsScene() {
@@ -84,6 +85,7 @@ void PhysicsScene::removeAircraft(Aircraft* aircraft) {
 
 void PhysicsScene::step(float dt) {
     ++stepCounter_;
+    wind_.update(dt);
     stepAircraft(dt);
     advanceObjects(dt);
     refileDynamicObjects();
@@ -106,7 +108,10 @@ void PhysicsScene::step(float dt) {
 }
 
 void PhysicsScene::stepAircraft(float dt) {
-    for (const std::unique_ptr<Aircraft>& a : aircraft_) a->step(dt, {0, 0, 0}, kSeaLevelDensity);
+    for (const std::unique_ptr<Aircraft>& a : aircraft_) {
+        Vec3 p = a->position();
+        a->step(dt, {0, 0, 0}, wind_.airDensityFactor(p.x, p.y, p.z) * kSeaLevelDensity);
+    }
 }
 
 void PhysicsScene::advanceObjects(float dt) {

@@ -17,6 +17,7 @@
 #include "flight/physics/OdeWorld.h"
 #include "world/collision/ContactArrays.h"
 #include "world/scene/Scene.h"
+#include "world/scene/WindModel.h"
 
 class Aircraft;
 class Part;
@@ -47,8 +48,8 @@ public:
     static constexpr int kPilotSlots = 8;
     // Contact joints one addContacts call makes at most.
     static constexpr int kMaxContacts = 30;
-    // Air density at sea level, kg/m^3. The wind model's density factor
-    // multiplies it; until that model exists the factor is 1.
+    // Air density at sea level, kg/m^3; the wind model's density factor
+    // multiplies it.
     static constexpr float kSeaLevelDensity = 1.225f;
 
     // Null with `error` when a physics scene already exists (the program
@@ -106,6 +107,9 @@ public:
     void setChaseDistanceSquared(float d) { chaseDistanceSquared_ = d; }
 
     OdeWorld& odeWorld() { return *world_; }
+    // The scene's wind: aircraft feel it only through the air density. The
+    // race resets it before a race and a replay.
+    WindModel& windModel() { return wind_; }
 
     // Kept for the network race's re-simulation.
     int lastPositionStep = 0;
@@ -132,6 +136,7 @@ private:
     void terrainContacts(SceneObject& object);
 
     std::unique_ptr<OdeWorld> world_;
+    WindModel wind_;
     std::vector<std::unique_ptr<Aircraft>> aircraft_;
     int pilotCount_ = 0;
     std::array<int, kPilotSlots> startSlot_{};

@@ -129,6 +129,19 @@ TEST(PhysicsScene, BoxesAndAPilotLandOnEachOther) {
     EXPECT_FALSE(run->pilot(0).wrecked());
 }
 
+TEST(PhysicsScene, AnAircraftBreakingApartSmokesAndItsSmokeGoes) {
+    std::unique_ptr<FlightRun> run = runOf("ground 0 200\nstart 0 0 0 0 0 1 0 1\npilot p box 1 1 1 1 1\n");
+    ASSERT_TRUE(run);
+    int objects = run->scene().objectCount();
+    run->pilot(0).breakOffPart(0, -1);
+    EXPECT_TRUE(run->pilot(0).wrecked());
+    // Four fire-smoke and two black-smoke particles.
+    EXPECT_EQ(run->scene().objectCount(), objects + 6);
+    // Black smoke lives at most 8 s; the scene deletes finished particles.
+    for (int i = 0; i < 500; ++i) run->step();
+    EXPECT_EQ(run->scene().objectCount(), objects);
+}
+
 TEST(PhysicsScene, AThousandStepsRepeatBitForBit) {
     const char* text =
         "ground 0 200\n"
