@@ -23,7 +23,8 @@ private:
 template <int N>
 class PressLatch {
 public:
-    // Presses before this point are not the reader's to see.
+    // Presses before this point (before the device was acquired) are not
+    // the reader's to see.
     void catchUp(const PressCounts<N>& counts) {
         for (int i = 0; i < N; ++i) seen_[i] = counts.count(i);
     }

@@ -9,10 +9,13 @@ using Script = ScriptedInputBackend::Script;
 class ScriptedKeyboard final : public KeyboardDevice {
 public:
     explicit ScriptedKeyboard(std::shared_ptr<Script> script)
-        : script_(std::move(script)), acquisition_(script_->focus) {
-        latch_.catchUp(script_->keyPresses);
+        : script_(std::move(script)), acquisition_(script_->focus) {}
+    // Taps from before the device was acquired are not its to see.
+    Result acquire() override {
+        Result r = acquisition_.acquire();
+        if (succeeded(r)) latch_.catchUp(script_->keyPresses);
+        return r;
     }
-    Result acquire() override { return acquisition_.acquire(); }
     void unacquire() override { acquisition_.unacquire(); }
     Result readState(uint8_t raw[kKeyCount]) override {
         Result r = acquisition_.check();
@@ -31,10 +34,12 @@ private:
 class ScriptedMouse final : public MouseDevice {
 public:
     explicit ScriptedMouse(std::shared_ptr<Script> script)
-        : script_(std::move(script)), acquisition_(script_->focus) {
-        latch_.catchUp(script_->mousePresses);
+        : script_(std::move(script)), acquisition_(script_->focus) {}
+    Result acquire() override {
+        Result r = acquisition_.acquire();
+        if (succeeded(r)) latch_.catchUp(script_->mousePresses);
+        return r;
     }
-    Result acquire() override { return acquisition_.acquire(); }
     void unacquire() override { acquisition_.unacquire(); }
     Result readState(uint8_t buttons[kMouseButtonCount]) override {
         Result r = acquisition_.check();

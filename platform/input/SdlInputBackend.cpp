@@ -18,8 +18,13 @@ PressCounts<kKeyCount> keyPresses;
 
 class SdlKeyboard final : public KeyboardDevice {
 public:
-    SdlKeyboard() : acquisition_(sdlFocus) { latch_.catchUp(keyPresses); }
-    Result acquire() override { return acquisition_.acquire(); }
+    SdlKeyboard() : acquisition_(sdlFocus) {}
+    // Taps from before the device was acquired are not its to see.
+    Result acquire() override {
+        Result r = acquisition_.acquire();
+        if (succeeded(r)) latch_.catchUp(keyPresses);
+        return r;
+    }
     void unacquire() override { acquisition_.unacquire(); }
     Result readState(uint8_t raw[kKeyCount]) override {
         Result r = acquisition_.check();
@@ -44,8 +49,12 @@ private:
 
 class SdlMouse final : public MouseDevice {
 public:
-    SdlMouse() : acquisition_(sdlFocus) { latch_.catchUp(mousePresses); }
-    Result acquire() override { return acquisition_.acquire(); }
+    SdlMouse() : acquisition_(sdlFocus) {}
+    Result acquire() override {
+        Result r = acquisition_.acquire();
+        if (succeeded(r)) latch_.catchUp(mousePresses);
+        return r;
+    }
     void unacquire() override { acquisition_.unacquire(); }
     Result readState(uint8_t buttons[kMouseButtonCount]) override {
         Result r = acquisition_.check();

@@ -136,6 +136,16 @@ TEST_F(InputManagerTest, TapsShorterThanAFrameAreSeenOnce) {
     EXPECT_FALSE(manager->wasMouseButtonReleased(0));
     EXPECT_FALSE(manager->wasMouseButtonPressed(0));
 
+    // A tap while the focus is away is not seen once it is back.
+    script->focus.setFocused(false);
+    EXPECT_EQ(manager->pollMouse(16), INPERR_INPUTLOST);
+    scriptMouseButton(*script, 0, true);
+    scriptMouseButton(*script, 0, false);
+    script->focus.setFocused(true);
+    EXPECT_EQ(manager->pollMouse(16), INPERR_NOTACQUIRED);
+    EXPECT_EQ(manager->pollMouse(16), RC_OK);
+    EXPECT_FALSE(manager->wasMouseButtonPressed(0));
+
     // Two taps between polls are one press.
     for (int i = 0; i < 2; ++i) {
         scriptMouseButton(*script, 2, true);
