@@ -79,7 +79,8 @@ public:
     void name(std::string& n) {
         std::string_view token;
         if (!in_.read(token, "a mesh file name")) return;
-        n = (strncasecmp(token.data(), "NULL", 4) == 0 && token.size() == 4) ? std::string() : std::string(token);
+        bool none = token.size() == 4 && strncasecmp(token.data(), "NULL", 4) == 0;
+        n = none ? std::string() : std::string(token);
     }
     void endGroup() {}
     bool ok() const { return !in_.failed(); }

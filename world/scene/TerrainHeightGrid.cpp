@@ -117,6 +117,8 @@ void TerrainHeightGrid::addMesh(MeshGeometry& geometry, const Matrix& world) {
         t.edges[0] = edgePlane(p[0], p[1]);
         t.edges[1] = edgePlane(p[1], p[2]);
         t.edges[2] = edgePlane(p[2], p[0]);
+        t.lowY = std::min({p[0].y, p[1].y, p[2].y});
+        t.highY = std::max({p[0].y, p[1].y, p[2].y});
 
         float lowX = std::min({p[0].x, p[1].x, p[2].x}), highX = std::max({p[0].x, p[1].x, p[2].x});
         float lowZ = std::min({p[0].z, p[1].z, p[2].z}), highZ = std::max({p[0].z, p[1].z, p[2].z});
@@ -135,16 +137,20 @@ void TerrainHeightGrid::addMesh(MeshGeometry& geometry, const Matrix& world) {
     geometry.unlockVertexBuffer();
 }
 
-Plane TerrainHeightGrid::planeAt(float x, float z) const {
-    if (usable_ && minX_ < x && x < maxX_ && minZ_ < z && z < maxZ_) {
-        int c = std::clamp(cellColumn(x), 0, kCells - 1);
-        int r = std::clamp(cellRow(z), 0, kCells - 1);
-        for (int32_t i : cells_[static_cast<size_t>(c * kCells + r)]) {
-            const Triangle& t = triangles_[static_cast<size_t>(i)];
-            if (holds(t, x, z)) return t.plane;
-        }
+const TerrainHeightGrid::Triangle* TerrainHeightGrid::triangleAt(float x, float z) const {
+    if (!usable_ || !(minX_ < x && x < maxX_ && minZ_ < z && z < maxZ_)) return nullptr;
+    int c = std::clamp(cellColumn(x), 0, kCells - 1);
+    int r = std::clamp(cellRow(z), 0, kCells - 1);
+    for (int32_t i : cells_[static_cast<size_t>(c * kCells + r)]) {
+        const Triangle& t = triangles_[static_cast<size_t>(i)];
+        if (holds(t, x, z)) return &t;
     }
-    return Plane{0, 1, 0, 0};
+    return nullptr;
+}
+
+Plane TerrainHeightGrid::planeAt(float x, float z) const {
+    const Triangle* t = triangleAt(x, z);
+    return t ? t->plane : Plane{0, 1, 0, 0};
 }
 
 float TerrainHeightGrid::planeHeight(float x, float z, const Plane& plane) {
@@ -156,7 +162,8 @@ float TerrainHeightGrid::heightAt(float x, float z) const {
     if (!std::isfinite(x) || !std::isfinite(z)) return 0;
     x = wrapX(x);
     z = wrapZ(z);
-    return planeHeight(x, z, planeAt(x, z));
+    const Triangle* t = triangleAt(x, z);
+    return t ? std::clamp(planeHeight(x, z, t->plane), t->lowY, t->highY) : 0.0f;
 }
 
 float TerrainHeightGrid::heightAndPlaneAt(Vec3& normal, float x, float z) const {
@@ -166,9 +173,13 @@ float TerrainHeightGrid::heightAndPlaneAt(Vec3& normal, float x, float z) const 
     }
     x = wrapX(x);
     z = wrapZ(z);
-    Plane p = planeAt(x, z);
-    normal = Vec3{p.a, p.b, p.c};
-    return planeHeight(x, z, p);
+    const Triangle* t = triangleAt(x, z);
+    if (!t) {
+        normal = Vec3{0, 1, 0};
+        return 0;
+    }
+    normal = Vec3{t->plane.a, t->plane.b, t->plane.c};
+    return std::clamp(planeHeight(x, z, t->plane), t->lowY, t->highY);
 }
 
 float TerrainHeightGrid::wrapX(float x) const {

@@ -11,7 +11,8 @@
 // point; addMesh counts those.
 //
 // Where no triangle holds a point, or the point is not finite, the height is
-// 0 (the plane y = 0).
+// 0 (the plane y = 0). Heights never leave the height range of the triangle
+// that gives them, however steep it is.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -81,7 +82,10 @@ private:
     struct Triangle {
         Plane plane;
         Plane edges[3];
+        float lowY, highY;
     };
+    // The first triangle of the point's cell holding it; none outside.
+    const Triangle* triangleAt(float x, float z) const;
     bool holds(const Triangle& t, float x, float z) const;
     bool touchesCell(const Triangle& t, const Vec3 corners[3], int column, int row) const;
     void file(int cell, int triangle);
