@@ -260,6 +260,7 @@ void PhysicsScene::updateFreeMatrices() {
 // --- Pairs and contacts ------------------------------------------------------
 
 void PhysicsScene::collidePair(SceneObject& a, SceneObject& b) {
+    lastContactCount_ = 0;
     if (&a == &b || a.type() == ObjectType::CHKPNT || b.type() == ObjectType::CHKPNT) return;
     Part* pa = dynamic_cast<Part*>(&a);
     Part* pb = dynamic_cast<Part*>(&b);

@@ -85,7 +85,8 @@ public:
     int stepCounter() const { return stepCounter_; }
     void setStepCounter(int n) { stepCounter_ = n; }
 
-    // The contact records of the last addContacts call that reached ODE.
+    // The contact records that the last pair test or addContacts call gave
+    // ODE.
     int lastContactCount() const { return lastContactCount_; }
     const dContact& lastContact(int i) const { return contacts_[static_cast<size_t>(i)]; }
     dJointID lastContactJoint(int i) const { return contactJoints_[static_cast<size_t>(i)]; }

@@ -181,6 +181,38 @@ TEST_F(ContactTest, BulletHitBreaksTheAircraftUnlessItIsNetworkDriven) {
     }
 }
 
+TEST_F(ContactTest, PairTestTurnsShapeContactsIntoJoints) {
+    auto place = [](Part& p, Vec3 at) {
+        p.setPosition(at);
+        p.updateRenderMatrix();
+        p.updateCollisionShape();
+        p.updateCollisionShape();
+    };
+    place(*a, {0, 1.8f, 0});
+    place(*b, {0, 1, 0});
+    scene->collidePair(*a, *b);
+    ASSERT_GT(scene->lastContactCount(), 0);
+    // The normal points from b towards a.
+    EXPECT_GT(scene->lastContact(0).geom.normal[1], 0.9);
+    EXPECT_GT(scene->lastContact(0).geom.depth, 0);
+    dJointGroupEmpty(scene->odeWorld().contactGroup());
+
+    // Not with itself, not with a checkpoint, not within one aircraft.
+    scene->collidePair(*a, *a);
+    EXPECT_EQ(scene->lastContactCount(), 0);
+    b->setType(ObjectType::CHKPNT);
+    scene->collidePair(*a, *b);
+    EXPECT_EQ(scene->lastContactCount(), 0);
+    b->setType(ObjectType::BODY);
+    Aircraft craft;
+    a->setAircraft(&craft);
+    b->setAircraft(&craft);
+    scene->collidePair(*a, *b);
+    EXPECT_EQ(scene->lastContactCount(), 0);
+    a->setAircraft(nullptr);
+    b->setAircraft(nullptr);
+}
+
 TEST_F(ContactTest, CanCollideWithFiltersPairs) {
     Aircraft one, two;
     auto addTo = [&](Aircraft& craft, Vec3 at) {
