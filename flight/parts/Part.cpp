@@ -131,7 +131,6 @@ bool Part::readName(TokenReader& reader, std::string& out, const char* what) {
 
 int Part::readRecord(TokenReader& reader, Aircraft* aircraft, const Files& files) {
     const int kFailed = 99999;
-    aircraft_ = aircraft;
     const int ownIndex = aircraft ? aircraft->partCount() : 0;
     const bool first = ownIndex == 0;
     PartRecord r = record_;
@@ -190,6 +189,7 @@ int Part::readRecord(TokenReader& reader, Aircraft* aircraft, const Files& files
         return kFailed;
 
     // Everything read: only now does the part change.
+    aircraft_ = aircraft;
     record_ = r;
     setAlphaBlend(alpha != 0);
     setAlphaTest(alpha != 0);
