@@ -61,6 +61,15 @@ TEST_F(OneCell, TilingFoldsOneExtentBelowAndAnyAbove) {
     EXPECT_NEAR(g->heightAt(38, 9), 3.5f, 1e-4);
 }
 
+TEST_F(OneCell, AZeroExtentFilesNothing) {
+    mesh = makeTerrainMesh(context, 1, 0, 0, 10, cornerHeight);
+    TerrainHeightGrid flat(2, 0, 10, 5, 5);
+    flat.addMesh(mesh->getGeometry(), Matrix{});
+    EXPECT_EQ(flat.unusableCount(), 2);
+    EXPECT_EQ(flat.heightAt(8, 5), 0);
+    EXPECT_EQ(flat.cellRow(5), -1);
+}
+
 TEST(TerrainHeightGrid, EmptyAndNonFiniteAskNothingOfTheCells) {
     TerrainHeightGrid empty(0, 0, 0, 0, 0);
     EXPECT_EQ(empty.heightAt(1, 1), 0);

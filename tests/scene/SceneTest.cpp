@@ -175,6 +175,22 @@ TEST_F(SceneTest, MeshCacheSharesByResolvedPathIgnoringCase) {
     fs::remove_all(root);
 }
 
+TEST_F(SceneTest, AFullMeshCacheStillAnswersTheNamesItHolds) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("scene_full_" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    auto box = makeBoxMesh(context, Vec3{-1, -1, -1}, Vec3{1, 1, 1});
+    ASSERT_EQ(box->saveKwx((root / "m0.kwx").string()), RC_OK);
+    for (int i = 1; i <= Scene::kMeshCacheSize; ++i) fs::copy_file(root / "m0.kwx", root / ("m" + std::to_string(i) + ".kwx"));
+    Scene full(context, LandscapeLoadOptions{}, root.string());
+    for (int i = 0; i < Scene::kMeshCacheSize; ++i) ASSERT_TRUE(full.getMesh("m" + std::to_string(i) + ".kwx")) << i;
+    EXPECT_EQ(full.getMesh("m4096.kwx"), nullptr);
+    Mesh* held = full.getMesh("M17.KWX");
+    ASSERT_TRUE(held);
+    EXPECT_EQ(full.meshReferences(held), 2);
+    fs::remove_all(root);
+}
+
 TEST_F(SceneTest, StartPoints) {
     StartPoint none = scene->defaultStartPoint();
     EXPECT_EQ(none.position, (Vec3{0, 0, 0}));
