@@ -279,7 +279,7 @@ Image treeTexture(TreeKind kind, bool snowy) {
                 inside = std::max(inside, 1 - d);
             }
             float n = fbm(u, v, 16, 4, 0.5f, oak ? 13 : 14);
-            float cover = inside + 0.25f * n;
+            float cover = inside > 0 ? inside + 0.25f * n : 0;
             if (cover > 0.05f) {
                 a = saturate((cover - 0.05f) * 8);
                 float lit = 0.7f + 0.5f * (0.5f - v) + 0.35f * n + 0.3f * (0.5f - u);

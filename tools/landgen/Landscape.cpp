@@ -123,7 +123,7 @@ std::array<CourseShape, 4> courseShapes(Land land) {
     if (land == Land::Siberia) {
         // The network course: eight gates round the lake and its hill, kept
         // level and gentle.
-        c[1] = {-430, 430, 440, 410, false, -kPi / 2, 8, 0.04f, 38, 22};
+        c[1] = {-520, 500, 520, 420, false, -kPi / 2, 8, 0.04f, 38, 22};
     }
     return c;
 }
@@ -195,7 +195,7 @@ Props placeProps(const Relief& relief, const VertexGrid& ground, const std::arra
         break;
     case Land::Wales:
         types = {{"oak.kwx", 0.65f}, {"pine.kwx", 0.35f}};
-        treeTries = 9000;
+        treeTries = 24000;
         break;
     case Land::Arizona:
         types = {{"juniper.kwx", 0.75f}, {"saguaro.kwx", 0.25f}};

@@ -41,7 +41,7 @@ float centreValley(float x, float z) {
     float dx = std::max(0.0f, std::fabs(x) - kApronHalfWidth);
     float dz = std::max(0.0f, std::fabs(z) - kApronHalfLength);
     float d = std::sqrt(dx * dx + dz * dz);
-    return smoothstep(0.0f, 420.0f, d);
+    return smoothstep(0.0f, 520.0f, d);
 }
 
 float terrace(float h, float step, float sharpness) {
@@ -67,7 +67,7 @@ Field arizona() {
     std::vector<Butte> buttes;
     Rng rng(s);
     while (buttes.size() < 9) {
-        Butte b{rng.range(-1024, 1024), rng.range(-1024, 1024), rng.range(35, 85), rng.range(150, 250)};
+        Butte b{rng.range(-1024, 1024), rng.range(-1024, 1024), rng.range(60, 130), rng.range(110, 190)};
         if (std::fabs(b.x) < kApronHalfWidth + 260 && std::fabs(b.z) < kApronHalfLength + 260) continue;
         buttes.push_back(b);
     }
@@ -122,8 +122,7 @@ Field mars() {
     while (craters.size() < 70) {
         float r = 14.0f * std::pow(10.0f, rng.unit() * 1.25f);
         Crater c{rng.range(-1024, 1024), rng.range(-1024, 1024), r};
-        float dx = std::max(0.0f, std::fabs(c.x) - kApronHalfWidth), dz = std::max(0.0f, std::fabs(c.z) - kApronHalfLength);
-        if (std::sqrt(dx * dx + dz * dz) < c.r * 2.2f + 120) continue;
+        if (std::hypot(c.x, c.z) < c.r * 1.5f + 560) continue;
         craters.push_back(c);
     }
     Field f = fill([&](float u, float w, float x, float z) {
@@ -153,7 +152,11 @@ Field mars() {
         float profile = d < 0.72f ? smoothstep(0.0f, 0.72f, d) : 1 - smoothstep(0.72f, 1.0f, d);
         h += 7.5f * dunes * profile;
         h += 1.5f * fbm(u, w, 64, 3, 0.5f, s + 9);
-        return kRunwayHeight + (h - kRunwayHeight) * lerp(0.2f, 1.0f, centreValley(x, z));
+        // The airfield lies on the floor of an old, worn crater.
+        float dc = std::hypot(x, z) * (1 + 0.08f * fbm(u, w, 4, 3, 0.5f, s + 10));
+        float craterFloor = 22 + 6 * fbm(u, w, 16, 3, 0.5f, s + 11);
+        h = lerp(craterFloor, h, smoothstep(380.0f, 640.0f, dc)) + 45 * std::exp(-(dc - 660) * (dc - 660) / (2 * 80.0f * 80.0f));
+        return h;
     });
     ErosionSettings e;
     e.droplets = 8000;
@@ -195,9 +198,9 @@ Field wales() {
         float ww = w + 0.06f * fbm(u, w, 2, 4, 0.5f, s + 2);
         float upland = 250 + 70 * fbm(wu, ww, 2, 6, 0.5f, s + 3);
         float n = fbm(wu, ww, 2, 3, 0.45f, s + 4);
-        float a = std::fabs(n) / 0.32f;
+        float a = std::fabs(n) / 0.5f;
         float valley = a < 1 ? 1 - a * a : 0;
-        float h = upland - 210 * valley * std::sqrt(valley);
+        float h = upland - 190 * valley * std::sqrt(valley);
         float side = fbm(wu, ww, 4, 3, 0.5f, s + 6);
         float a2 = std::fabs(side) / 0.12f;
         float side2 = a2 < 1 ? 1 - a2 * a2 : 0;
@@ -225,21 +228,23 @@ void cutBasin(Field& f, Basin& b) {
         ring.push_back(f.sample(b.x + 1.3f * b.radius * std::cos(a), b.z + 1.3f * b.radius * std::sin(a)));
     }
     std::sort(ring.begin(), ring.end());
-    b.level = std::max(10.0f, ring[16] - 3.0f);
+    b.level = std::max(10.0f, ring[8] - 2.0f);
     float depth = std::min(0.15f * b.radius, 18.0f);
     for (int j = 0; j < f.n; ++j)
         for (int i = 0; i < f.n; ++i) {
             float x = kTerrainMin + i * f.cell(), z = kTerrainMin + j * f.cell();
             float d = wrappedDistance(x, z, b.x, b.z) / b.radius;
-            if (d > 2.4f) continue;
+            if (d > 2.8f) continue;
             float& h = f.at(i, j);
             if (d < 1) {
                 float bowl = b.level - depth * std::pow(1 - d * d, 0.6f) - 0.3f;
                 h = std::min(h, lerp(bowl, std::min(h, bowl), smoothstep(0.6f, 0.0f, d)));
                 h = std::min(h, bowl + 1.0f);
             } else {
-                float rimTarget = b.level + 6.0f * smoothstep(1.0f, 1.4f, d);
-                h = lerp(std::max(h, rimTarget), h, smoothstep(1.4f, 2.4f, d));
+                // The rim stays above the water out past the corners of the
+                // water's square, then gives way to the land.
+                float rimTarget = b.level + 0.8f + 5.0f * smoothstep(1.0f, 1.4f, d);
+                h = lerp(std::max(h, rimTarget), h, smoothstep(1.8f, 2.8f, d));
             }
         }
 }
@@ -265,7 +270,10 @@ void clampHeights(Field& f) {
 float apronWeight(float x, float z) {
     float dx = std::max(0.0f, std::fabs(x) - kApronHalfWidth);
     float dz = std::max(0.0f, std::fabs(z) - kApronHalfLength);
-    return 1 - smoothstep(0.0f, 140.0f, std::sqrt(dx * dx + dz * dz));
+    // The edge wanders so the levelled ground does not show as a rectangle.
+    float u = (x - kTerrainMin) / kTerrainSize, w = (z - kTerrainMin) / kTerrainSize;
+    float reach = 200.0f + 70.0f * fbm(u, w, 8, 3, 0.5f, 77);
+    return 1 - smoothstep(0.0f, reach, std::sqrt(dx * dx + dz * dz));
 }
 
 const char* landName(Land land) {
@@ -294,16 +302,16 @@ Relief makeRelief(Land land) {
     case Land::Siberia:
         r.height = siberia();
         rescale(r.height, 6, 440);
-        r.basins = {{-430, 430, 150, 0, true}, {470, -420, 42, 0, false}};
+        r.basins = {{-560, 520, 140, 0, true}, {470, -420, 42, 0, false}};
         break;
     case Land::Wales:
         r.height = wales();
-        rescale(r.height, 8, 330);
-        r.basins = {{430, 400, 140, 0, true}, {-520, -430, 38, 0, false}};
+        rescale(r.height, 8, 300);
+        r.basins = {{540, 540, 130, 0, true}, {-520, -430, 38, 0, false}};
         break;
     }
-    for (Basin& b : r.basins) cutBasin(r.height, b);
     levelApron(r.height);
+    for (Basin& b : r.basins) cutBasin(r.height, b);
     clampHeights(r.height);
     // Flow of rain over the finished relief, for the painting.
     Field copy = r.height;

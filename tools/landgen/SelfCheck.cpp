@@ -11,6 +11,8 @@
 #include "platform/system/FileBytes.h"
 #include "platform/system/TokenReader.h"
 #include "tools/landgen/Courses.h"
+#include "world/collision/CollisionBody.h"
+#include "world/collision/ShapeBounds.h"
 #include "tools/landgen/Props.h"
 #include "tools/landgen/Relief.h"
 #include "tools/landgen/Terrain.h"
@@ -352,8 +354,17 @@ std::vector<std::string> checkProgramFolder(const std::string& programFolder) {
             if (one.precipitation >= 1) one.files.insert("weather.tga");
             content.files.insert(one.files.begin(), one.files.end());
         }
-        for (const std::string& f : content.files)
-            if (!exists(folder + "/" + f)) out.add(name, f + " is named but missing (in this letter case)");
+        for (const std::string& f : content.files) {
+            if (!exists(folder + "/" + f)) {
+                out.add(name, f + " is named but missing (in this letter case)");
+                continue;
+            }
+            if (f.size() > 4 && f.substr(f.size() - 4) == ".shp") {
+                std::string why;
+                auto body = CollisionBody::loadShapeFile(folder + "/" + f, ShapeBounds::fromBox({-20, -20, -20}, {20, 20, 20}), &why);
+                if (!body) out.add(name + "/" + f, why.empty() ? "holds no shapes" : why);
+            }
+        }
     }
     return out.lines;
 }

@@ -79,7 +79,7 @@ Ground siberia(const Sample& s) {
     Ground g;
     float n = fbm(s.u, s.w, 8, 5, 0.55f, 701);
     float fine = fbm(s.u, s.w, 64, 3, 0.5f, 702);
-    float steep = smoothstep(0.55f, 1.0f, s.slope + 0.1f * n);
+    float steep = smoothstep(0.7f, 1.15f, s.slope + 0.1f * n);
     Rgb snow = mixc(Rgb{0.93f, 0.95f, 0.98f}, Rgb{0.80f, 0.85f, 0.93f}, smoothstep(0.0f, 0.15f, s.cavity));
     Rgb rock = mixc(Rgb{0.36f, 0.36f, 0.38f}, Rgb{0.5f, 0.5f, 0.52f}, 0.5f + 0.5f * n);
     g.colour = mixc(snow, rock, steep);
@@ -99,8 +99,8 @@ Ground wales(const Sample& s) {
     Ground g;
     float n = fbm(s.u, s.w, 8, 5, 0.55f, 801);
     float fine = fbm(s.u, s.w, 64, 3, 0.5f, 802);
-    float steep = smoothstep(0.6f, 1.0f, s.slope + 0.15f * n);
-    float upland = smoothstep(170, 230, s.h + 40 * n);
+    float steep = smoothstep(0.85f, 1.3f, s.slope + 0.2f * n);
+    float upland = smoothstep(140, 200, s.h + 40 * n);
     Rgb grass = mixc(Rgb{0.30f, 0.45f, 0.18f}, Rgb{0.40f, 0.50f, 0.21f}, 0.5f + 0.5f * fbm(s.u, s.w, 16, 3, 0.5f, 804));
     Rgb moor = mixc(Rgb{0.40f, 0.32f, 0.30f}, Rgb{0.46f, 0.40f, 0.28f}, 0.5f + 0.5f * n);
     float bracken = smoothstep(0.3f, 0.5f, fbm(s.u, s.w, 12, 3, 0.5f, 805)) * smoothstep(0.2f, 0.45f, s.slope) * (1 - upland);
@@ -143,7 +143,8 @@ Rgb paintRunway(Land land, float x, float z, Rgb ground, float& weight) {
     float n = fbm((x + 1024) / 2048, (z + 1024) / 2048, 256, 2, 0.5f, 901);
     float ax = std::fabs(x), az = std::fabs(z);
     Rgb apron = mulc(apronColour(land), 0.95f + 0.1f * n);
-    float apronWeightHere = 1 - smoothstep(0.0f, 60.0f, std::max(ax - 95, az - 335));
+    float nb = fbm((x + 1024) / 2048, (z + 1024) / 2048, 32, 3, 0.5f, 902);
+    float apronWeightHere = 1 - smoothstep(0.0f, 50.0f + 40.0f * nb, std::hypot(std::max(0.0f, ax - 60), std::max(0.0f, az - 330)));
     Rgb c = mixc(ground, apron, apronWeightHere * 0.6f);
     weight = apronWeightHere * 0.6f;
     if (ax <= 40 && az <= 320) {

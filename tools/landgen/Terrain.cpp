@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tools/landgen/Noise.h"
 #include "tools/landgen/Relief.h"
 
 namespace landgen {
@@ -33,9 +32,9 @@ VertexGrid makeVertexGrid(const Field& fine) {
     for (int b = 0; b < kVertexGrid; ++b)
         for (int a = 0; a < kVertexGrid; ++a) {
             float x = kTerrainMin + a * kCellSize, z = kTerrainMin + b * kCellSize;
-            float h = smooth.at(a * step, b * step);
-            float w = apronWeight(x, z);
-            g.at(a, b) = w >= 1 ? kRunwayHeight : lerp(h, kRunwayHeight, w);
+            // The fine relief is levelled already; smoothing must not bend
+            // the level ground.
+            g.at(a, b) = apronWeight(x, z) >= 1 ? kRunwayHeight : smooth.at(a * step, b * step);
         }
     return g;
 }
