@@ -17,7 +17,10 @@
 #include "platform/system/Paths.h"
 #include "world/collision/CollisionBody.h"
 #include "world/collision/ContactArrays.h"
+#include "world/objects/TerrainSplatSet.h"
+#include "world/objects/TerrainSplatSquare.h"
 #include "world/objects/ThermalObject.h"
+#include "world/scene/CullingNode.h"
 #include "world/scene/WaterSurface.h"
 
 namespace {
@@ -51,6 +54,7 @@ Scene::Scene(RenderContext& context, const LandscapeLoadOptions& options, std::s
     meshes_.reserve(kMeshCacheSize);
     for (auto& list : startLists_) list.reserve(kStartPointsPerList);
     thermals_.reserve(kThermalCapacity);
+    splatSet_ = std::make_unique<TerrainSplatSet>();
     createShadowBatch();
     createReflectionTargets();
     createEnvCubeTargets();
@@ -61,8 +65,49 @@ void Scene::createShadowBatch() {}
 void Scene::createReflectionTargets() {}
 void Scene::createEnvCubeTargets() {}
 void Scene::createEnvViewTargets() {}
-void Scene::removeFromCullingTree(SceneObject&) {}
-bool Scene::drawSplatTerrain() { return false; }
+void Scene::removeFromCullingTree(SceneObject& object) {
+    if (cullingTree_) cullingTree_->removeObject(object);
+    if (object.type() == ObjectType::TER_SPLAT) splatSet_->removeSquare(&object);
+}
+
+bool Scene::drawSplatTerrain() {
+    if (splatSet_->squareCount() == 0) return false;
+    splatSquares_.clear();
+    for (SceneObject* o : opaque_)
+        if (o && o->type() == ObjectType::TER_SPLAT) splatSquares_.push_back(o);
+    context_.setWorldTransform(matrixIdentity());
+    splatSet_->draw(splatSquares_, context_, eye_);
+    for (SceneObject* square : splatSquares_) {
+        square->drawBakedShadows(context_);
+        square->receiveShadows(context_);
+    }
+    drawnCount_ += static_cast<int>(splatSquares_.size());
+    return true;
+}
+
+void Scene::buildCullingTree() {
+    std::vector<SceneObject*> statics;
+    Vec3 lo = bounds_.boxMin, hi = bounds_.boxMin + bounds_.boxSize;
+    for (const auto& o : objects_) {
+        if (o->dynamic()) continue;
+        statics.push_back(o.get());
+        Vec3 a, b;
+        CullingNode::boundsOf(*o, a, b);
+        if (!std::isfinite(a.x + a.y + a.z + b.x + b.y + b.z)) continue;
+        lo = Vec3{std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)};
+        hi = Vec3{std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
+    }
+    cullingTree_.reset();
+    cullingTree_ = CullingNode::build(nullptr, lo, hi - lo, statics);
+}
+
+void Scene::setBulletMesh(std::unique_ptr<Mesh> mesh) { bulletMesh_ = std::move(mesh); }
+
+bool Scene::setMeshFolder(const std::string& subfolder) {
+    if (!subfolder.empty() && !paths::staysInside(subfolder)) return false;
+    meshFolder_ = subfolder;
+    return true;
+}
 
 Scene::~Scene() {
     // Objects first: they may hold meshes and face-sort sources of the cache.
@@ -186,7 +231,8 @@ void Scene::forgetInLoops(SceneObject& object) {
 
 Mesh* Scene::getMesh(const std::string& fileName) {
     if (fileName.empty()) return nullptr;
-    std::optional<std::string> key = paths::resolveInside(fileName, landscapeFolder_);
+    const std::string folder = meshFolder_.empty() ? landscapeFolder_ : landscapeFolder_ + "/" + meshFolder_;
+    std::optional<std::string> key = paths::resolveInside(fileName, folder);
     if (!key) {
         std::fprintf(stderr, "scene: refused mesh %s: the name leaves the landscape folder\n", fileName.c_str());
         return nullptr;
@@ -198,7 +244,7 @@ Mesh* Scene::getMesh(const std::string& fileName) {
         }
     if (meshCount() >= kMeshCacheSize) return nullptr;
     Mesh* loaded = nullptr;
-    if (failed(Mesh::load(context_, fileName, &loaded, landscapeFolder_)) || !loaded) return nullptr;
+    if (failed(Mesh::load(context_, fileName, &loaded, folder)) || !loaded) return nullptr;
     MeshEntry entry;
     entry.mesh.reset(loaded);
     entry.key = *key;
@@ -493,6 +539,10 @@ void Scene::cullObjects() {
 }
 
 void Scene::markStaticVisible() {
+    if (cullingTree_) {
+        cullingTree_->markVisible(context_);
+        return;
+    }
     // Until the culling tree is built, static objects test their own spheres.
     forEachObject([this](SceneObject& o) {
         if (!o.dynamic()) o.cullToView(context_);
@@ -598,8 +648,37 @@ void Scene::drawObjects() {
 
 // ---------------------------------------------------------------- loading
 
+namespace {
+
+void addTilingCopies(Scene& scene) {
+    const TerrainHeightGrid* grid = scene.terrainGrid();
+    if (!grid) return;
+    const float width = grid->width(), depth = grid->depth();
+    std::vector<TerrainSplatSquare*> sources;
+    for (int i = 0; i < scene.splatSet().squareCount(); ++i)
+        if (!scene.splatSet().square(i)->isTilingCopy()) sources.push_back(scene.splatSet().square(i));
+    for (TerrainSplatSquare* source : sources)
+        for (int a = -1; a <= 1; ++a)
+            for (int k = -1; k <= 1; ++k) {
+                if (a == 0 && k == 0) continue;
+                std::unique_ptr<TerrainSplatSquare> copy =
+                    source->makeTilingCopy(Vec3{static_cast<float>(a) * width, 0, static_cast<float>(k) * depth});
+                TerrainSplatSquare* placed = copy.get();
+                if (scene.addObject(std::move(copy))) scene.splatSet().addSquare(placed);
+            }
+}
+
+}  // namespace
+
 void finishSceneLoad(Scene& scene) {
     scene.buildTerrainGrid();
+    TerrainSplatSet& splats = scene.splatSet();
+    if (splats.squareCount() > 0) {
+        splats.setShadowMap(scene.terrainShadowMap());
+        splats.prepare(scene.context());
+        if (scene.options().terrainExtent) addTilingCopies(scene);
+    }
+    scene.buildCullingTree();
     scene.buildObjectGrids();
     for (int i = 0; i < scene.objectCount(); ++i) scene.object(i)->onSceneLoaded();
 }

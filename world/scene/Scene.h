@@ -27,10 +27,12 @@
 #include "world/scene/SceneRecords.h"
 #include "world/scene/TerrainHeightGrid.h"
 
+class CullingNode;
 class DrawSurface;
 class FaceSortSource;
 class Mesh;
 class RenderContext;
+class TerrainSplatSet;
 class Texture;
 
 class Scene {
@@ -86,6 +88,10 @@ public:
     // Objects holding the mesh through the cache; 0 for one not in it.
     int meshReferences(const Mesh* mesh) const;
     const std::string& landscapeFolder() const { return landscapeFolder_; }
+    // Scene lines name their meshes inside this folder of the landscape
+    // ("terrain" while terrain lines are read); empty for the landscape
+    // folder itself. A folder that leaves the landscape is refused.
+    bool setMeshFolder(const std::string& subfolder);
 
     // --- Start points and thermals -------------------------------------
     // The direction is normalised; list outside 0..3, or a full list, ignores it.
@@ -158,6 +164,15 @@ public:
     ObjectGrid* dynamicGrid() const { return dynamicGrid_.get(); }
     Texture* terrainShadowMap() const { return terrainShadowMap_.get(); }
     void setTerrainShadowMap(std::unique_ptr<Texture> texture);
+    // Every TER_SPLAT square of the scene, drawn by the splat passes.
+    TerrainSplatSet& splatSet() const { return *splatSet_; }
+    // The view culling tree over every static object, in the scene box
+    // widened to take in their bounds; replaces a tree built before.
+    void buildCullingTree();
+    CullingNode* cullingTree() const { return cullingTree_.get(); }
+    // Bullets are drawn with this mesh; none when it did not load.
+    Mesh* bulletMesh() const { return bulletMesh_.get(); }
+    void setBulletMesh(std::unique_ptr<Mesh> mesh);
     // Photo landscapes draw a panorama; none yet.
     bool hasPanorama() const { return false; }
     // Set once the shadow batch is made on a device that takes A8L8 textures.
@@ -256,6 +271,11 @@ private:
     std::unique_ptr<ObjectGrid> staticGrid_;
     std::unique_ptr<ObjectGrid> dynamicGrid_;
     std::unique_ptr<Texture> terrainShadowMap_;
+    std::unique_ptr<TerrainSplatSet> splatSet_;
+    std::unique_ptr<CullingNode> cullingTree_;
+    std::unique_ptr<Mesh> bulletMesh_;
+    std::vector<SceneObject*> splatSquares_;
+    std::string meshFolder_;
     bool renderingEnvironment_ = false;
     bool shadowsPossible_ = false;
 
@@ -263,8 +283,10 @@ private:
     Vec3 eye_, target_, up_{0, 1, 0};
 };
 
-// The build steps after a scene is read: terrain grid, object grids, and
-// onSceneLoaded on every object.
+// The build steps after a scene is read: terrain grid; the splat set's
+// layer usage, detail fade and layer meshes, and with terrainExtent eight
+// copies round every splat square (not saved, never reflected); the culling
+// tree; object grids; onSceneLoaded on every object.
 void finishSceneLoad(Scene& scene);
 
 template <class Fn>

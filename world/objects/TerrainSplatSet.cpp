@@ -1,0 +1,345 @@
+#include "world/objects/TerrainSplatSet.h"
+
+#include <algorithm>
+
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/Texture.h"
+#include "platform/gfx/Gfx.h"
+#include "platform/math/Maths.h"
+
+namespace {
+
+// Level 0 of a texture locked for the processor while the object lives.
+class LockedLevel {
+public:
+    explicit LockedLevel(Texture* texture) : texture_(texture) {
+        if (texture_ && succeeded(texture_->lockLevel(0))) {
+            bytes_.bits = static_cast<const uint8_t*>(texture_->getBits());
+            bytes_.width = texture_->getWidth();
+            bytes_.height = texture_->getHeight();
+            bytes_.pitch = texture_->getPitch();
+        }
+    }
+    ~LockedLevel() {
+        if (bytes_.bits) texture_->unlockLevel(0);
+    }
+    LockedLevel(const LockedLevel&) = delete;
+    LockedLevel& operator=(const LockedLevel&) = delete;
+    const TexelBytes* bytes() const { return bytes_.bits ? &bytes_ : nullptr; }
+
+private:
+    Texture* texture_;
+    TexelBytes bytes_;
+};
+
+// Coverage maps are A8L8: the alpha is the second byte of each texel.
+constexpr int kCoverageOffset = 1, kCoverageStride = 2;
+// The shadow map is A8R8G8B8 with the shade in alpha, the fourth byte.
+constexpr int kShadeOffset = 3, kShadeStride = 4;
+
+void setStage(GfxDevice* device, uint32_t stage, GfxTextureStageStateType type, uint32_t value) {
+    device->setTextureStageState(stage, type, value);
+}
+
+void setTextureScale(GfxDevice* device, GfxTransformStateType stage, float scale) {
+    Matrix m = matrixScaling(scale, scale, 1);
+    device->setTransform(stage, &m);
+}
+
+GfxBaseTexture* deviceTexture(Texture* texture) { return texture ? texture->getD3DTexture() : nullptr; }
+
+bool worldBoxHolds(const SceneObject& square, const Vec3& eye, float margin) {
+    const Mesh* mesh = square.mesh();
+    if (!mesh) return false;
+    const Matrix& w = square.worldMatrix();
+    const Vec3 t{w.m[3][0], w.m[3][1], w.m[3][2]};
+    const Vec3& lo = mesh->getBoxMin();
+    const Vec3& hi = mesh->getBoxMax();
+    return lo.x + t.x - margin <= eye.x && eye.x <= hi.x + t.x + margin && lo.y + t.y - margin <= eye.y &&
+           eye.y <= hi.y + t.y + margin && lo.z + t.z - margin <= eye.z && eye.z <= hi.z + t.z + margin;
+}
+
+}  // namespace
+
+TerrainSplatSet::TerrainSplatSet() = default;
+TerrainSplatSet::~TerrainSplatSet() = default;
+
+void TerrainSplatSet::addSquare(TerrainSplatSquare* square) {
+    if (square) squares_.push_back(square);
+}
+
+void TerrainSplatSet::removeSquare(const SceneObject* square) {
+    squares_.erase(std::remove(squares_.begin(), squares_.end(), square), squares_.end());
+}
+
+void TerrainSplatSet::setLayerCount(int count) { layerCount_ = std::clamp(count, 0, kLayerCapacity); }
+
+void TerrainSplatSet::setLayerName(int layer, std::string name) {
+    if (layer >= 0 && layer < kLayerCapacity) layerNames_[static_cast<size_t>(layer)] = std::move(name);
+}
+
+void TerrainSplatSet::setLayerTexture(int layer, std::unique_ptr<Texture> texture) {
+    if (layer >= 0 && layer < kLayerCapacity) layerTextures_[static_cast<size_t>(layer)] = std::move(texture);
+}
+
+void TerrainSplatSet::setCoverageMap(int layer, std::unique_ptr<Texture> texture) {
+    if (layer >= 0 && layer < kLayerCapacity) coverageMaps_[static_cast<size_t>(layer)] = std::move(texture);
+}
+
+void TerrainSplatSet::setBaseTexture(std::unique_ptr<Texture> texture) { baseTexture_ = std::move(texture); }
+void TerrainSplatSet::setDetailTexture(std::unique_ptr<Texture> texture) { detailTexture_ = std::move(texture); }
+
+// ---------------------------------------------------------------- after loading
+
+void TerrainSplatSet::prepare(RenderContext& context) {
+    computeLayerUsage();
+    prepareDetailTexture();
+    buildLayerMeshes(context);
+}
+
+void TerrainSplatSet::computeLayerUsage() {
+    std::array<std::unique_ptr<LockedLevel>, kLayerCapacity> locks;
+    Coverage coverage{};
+    for (int j = 0; j < kLayerCapacity; ++j) {
+        locks[static_cast<size_t>(j)] = std::make_unique<LockedLevel>(coverageMaps_[static_cast<size_t>(j)].get());
+        coverage[static_cast<size_t>(j)] = locks[static_cast<size_t>(j)]->bytes();
+    }
+    LockedLevel shadow(shadowMap_);
+    computeLayerUsage(squares_, coverage, shadow.bytes());
+}
+
+void TerrainSplatSet::computeLayerUsage(std::span<TerrainSplatSquare* const> squares, const Coverage& coverage,
+                                        const TexelBytes* shadow) {
+    for (TerrainSplatSquare* square : squares) {
+        for (int j = 0; j < kLayerCapacity; ++j)
+            square->setLayerUnused(j, !square->coverageDiffers(coverage[static_cast<size_t>(j)], 0, kCoverageOffset,
+                                                               kCoverageStride));
+        square->setShadowLayerUsed(square->coverageDiffers(shadow, 0, kShadeOffset, kShadeStride));
+    }
+}
+
+void TerrainSplatSet::buildLayerMeshes(RenderContext& context) {
+    std::array<std::unique_ptr<LockedLevel>, kLayerCapacity> locks;
+    Coverage coverage{};
+    for (int j = 0; j < kLayerCapacity; ++j) {
+        locks[static_cast<size_t>(j)] = std::make_unique<LockedLevel>(coverageMaps_[static_cast<size_t>(j)].get());
+        coverage[static_cast<size_t>(j)] = locks[static_cast<size_t>(j)]->bytes();
+    }
+    LockedLevel shadow(shadowMap_);
+    buildLayerMeshes(squares_, coverage, shadow.bytes(), context);
+}
+
+void TerrainSplatSet::buildLayerMeshes(std::span<TerrainSplatSquare* const> squares, const Coverage& coverage,
+                                       const TexelBytes* shadow, RenderContext& context) {
+    for (TerrainSplatSquare* square : squares) {
+        // Copies hold the meshes of the square they copy.
+        if (square->isTilingCopy()) continue;
+        for (int j = 0; j < kLayerCapacity; ++j) {
+            const TexelBytes* map = coverage[static_cast<size_t>(j)];
+            if (!map || square->layerUnused(j)) continue;
+            square->setLayerMesh(j, nullptr);
+            square->setLayerMesh(j, square->buildLayerMesh(*map, 0, kCoverageOffset, kCoverageStride, context));
+        }
+        if (shadow && square->shadowLayerUsed()) {
+            square->setShadowLayerMesh(nullptr);
+            square->setShadowLayerMesh(square->buildLayerMesh(*shadow, 0, kShadeOffset, kShadeStride, context));
+        }
+    }
+}
+
+bool TerrainSplatSet::setLevelAlpha(Texture& texture, int level, uint8_t alpha) {
+    GfxFormat format = texture.getFormat();
+    if (format != GFXFMT_A8R8G8B8 && format != GFXFMT_X8R8G8B8) return false;
+    if (failed(texture.lockLevel(level))) return false;
+    auto* bits = static_cast<uint8_t*>(texture.getBits());
+    int width = std::max(1, texture.getWidth() >> level), height = std::max(1, texture.getHeight() >> level);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = bits + static_cast<size_t>(y) * static_cast<size_t>(texture.getPitch());
+        for (int x = 0; x < width; ++x) row[static_cast<size_t>(x) * 4 + 3] = alpha;
+    }
+    texture.unlockLevel(level);
+    return true;
+}
+
+void TerrainSplatSet::prepareDetailTexture() {
+    if (!detailTexture_) return;
+    for (int level = static_cast<int>(detailFadeLevel_); level < detailTexture_->getLevelCount(); ++level)
+        setLevelAlpha(*detailTexture_, level, 0);
+}
+
+// ---------------------------------------------------------------- drawing
+
+bool TerrainSplatSet::detailInRange(const SceneObject& square, const Vec3& eye) const {
+    return worldBoxHolds(square, eye, detailDistance_);
+}
+
+void TerrainSplatSet::draw(std::span<SceneObject* const> squares, RenderContext& context, const Vec3& eye) {
+    layerDrawCount_ = 0;
+    GfxDevice* device = context.getDevice();
+    if (!device) return;
+    context.disableLighting();
+    for (uint32_t stage = 0; stage < 2; ++stage) {
+        setStage(device, stage, GFXTSS_TEXCOORDINDEX, 0);
+        setStage(device, stage, GFXTSS_TEXTURETRANSFORMFLAGS, GFXTTFF_COUNT2);
+    }
+    context.disableAlphaBlend();
+    if (basePassOn) basePass(squares, context);
+    context.enableAlphaBlend();
+    device->setRenderState(GFXRS_SRCBLEND, GFXBLEND_SRCALPHA);
+    device->setRenderState(GFXRS_DESTBLEND, GFXBLEND_INVSRCALPHA);
+    if (layerPassOn) layerPass(squares, context);
+    if (detailTexture_ && detailPassOn) detailPass(squares, context, eye);
+    if (shadowPassOn && shadowMap_) shadowPass(squares, context);
+    context.disableAlphaBlend();
+
+    for (uint32_t stage = 0; stage < 2; ++stage) {
+        context.setTexture(stage, nullptr);
+        setStage(device, stage, GFXTSS_TEXTURETRANSFORMFLAGS, GFXTTFF_DISABLE);
+        setStage(device, stage, GFXTSS_MIPFILTER, GFXTEXF_POINT);
+    }
+    setStage(device, 0, GFXTSS_COLORARG1, GFXTA_TEXTURE);
+    setStage(device, 0, GFXTSS_COLORARG2, GFXTA_DIFFUSE);
+    setStage(device, 0, GFXTSS_COLOROP, GFXTOP_MODULATE);
+    setStage(device, 0, GFXTSS_ALPHAARG1, GFXTA_TEXTURE);
+    setStage(device, 0, GFXTSS_ALPHAOP, GFXTOP_SELECTARG1);
+    setStage(device, 1, GFXTSS_COLOROP, GFXTOP_DISABLE);
+    setStage(device, 1, GFXTSS_ALPHAOP, GFXTOP_DISABLE);
+    context.enableLighting();
+    context.setZWriteEnable(1);
+    context.setZFunc(GFXCMP_LESSEQUAL);
+}
+
+void TerrainSplatSet::basePass(std::span<SceneObject* const> squares, RenderContext& context) {
+    GfxDevice* device = context.getDevice();
+    context.setMaterialDiffuse(1, 1, 1, 1);
+    context.setMaterialAmbient(1, 1, 1, 1);
+    setStage(device, 0, GFXTSS_MIPFILTER, GFXTEXF_POINT);
+    setStage(device, 1, GFXTSS_MIPFILTER, GFXTEXF_POINT);
+    context.setZWriteEnable(1);
+    context.setZFunc(GFXCMP_LESSEQUAL);
+    Matrix identity = matrixIdentity();
+    device->setTransform(GFXTS_TEXTURE0, &identity);
+    device->setTransform(GFXTS_TEXTURE1, &identity);
+    context.setTexture(0, deviceTexture(baseTexture_.get()));
+    context.setTexture(1, nullptr);
+    setStage(device, 0, GFXTSS_COLORARG1, GFXTA_TEXTURE);
+    setStage(device, 0, GFXTSS_COLOROP, GFXTOP_SELECTARG1);
+    setStage(device, 1, GFXTSS_COLOROP, GFXTOP_DISABLE);
+    for (SceneObject* square : squares) {
+        if (!square || !square->mesh()) continue;
+        context.setWorldTransform(square->worldMatrix());
+        context.drawMeshMaterialsOnly(*square->mesh());
+    }
+    // The blended passes lay over the base without writing depth.
+    context.setZWriteEnable(0);
+}
+
+void TerrainSplatSet::layerPass(std::span<SceneObject* const> squares, RenderContext& context) {
+    GfxDevice* device = context.getDevice();
+    setTextureScale(device, GFXTS_TEXTURE0, layerTextureScale_);
+    Matrix identity = matrixIdentity();
+    device->setTransform(GFXTS_TEXTURE1, &identity);
+    uint32_t mip = linearLayerMip_ ? GFXTEXF_LINEAR : GFXTEXF_POINT;
+    setStage(device, 0, GFXTSS_MIPFILTER, mip);
+    setStage(device, 1, GFXTSS_MIPFILTER, mip);
+    for (int j = 0; j < kLayerCapacity; ++j) {
+        Texture* texture = layerTextures_[static_cast<size_t>(j)].get();
+        Texture* coverage = coverageMaps_[static_cast<size_t>(j)].get();
+        if (!texture || !coverage) continue;
+        context.setTexture(0, deviceTexture(texture));
+        setStage(device, 0, GFXTSS_COLORARG1, GFXTA_TEXTURE);
+        setStage(device, 0, GFXTSS_COLOROP, GFXTOP_SELECTARG1);
+        setStage(device, 0, GFXTSS_ALPHAARG1, GFXTA_TEXTURE);
+        setStage(device, 0, GFXTSS_ALPHAARG2, GFXTA_DIFFUSE);
+        setStage(device, 0, GFXTSS_ALPHAOP, GFXTOP_MODULATE);
+        context.setTexture(1, deviceTexture(coverage));
+        setStage(device, 1, GFXTSS_COLORARG1, GFXTA_TEXTURE);
+        setStage(device, 1, GFXTSS_COLORARG2, GFXTA_CURRENT);
+        setStage(device, 1, GFXTSS_COLOROP, GFXTOP_MODULATE);
+        setStage(device, 1, GFXTSS_ALPHAARG1, GFXTA_TEXTURE);
+        setStage(device, 1, GFXTSS_ALPHAARG2, GFXTA_CURRENT);
+        setStage(device, 1, GFXTSS_ALPHAOP, GFXTOP_MODULATE);
+        for (SceneObject* object : squares) {
+            if (!object || !object->mesh() || object->type() != ObjectType::TER_SPLAT) continue;
+            auto* square = static_cast<TerrainSplatSquare*>(object);
+            Mesh* layer = square->layerMesh(j);
+            if (square->layerUnused(j) || !layer || !layerInRange(*square)) continue;
+            context.setWorldTransform(square->worldMatrix());
+            context.drawMeshGeometry(*layer);
+            ++layerDrawCount_;
+        }
+    }
+    context.setTexture(1, nullptr);
+    setStage(device, 1, GFXTSS_COLOROP, GFXTOP_DISABLE);
+    setStage(device, 1, GFXTSS_ALPHAOP, GFXTOP_DISABLE);
+}
+
+void TerrainSplatSet::detailPass(std::span<SceneObject* const> squares, RenderContext& context, const Vec3& eye) {
+    GfxDevice* device = context.getDevice();
+    setTextureScale(device, GFXTS_TEXTURE0, detailTextureScale_);
+    context.setTexture(0, deviceTexture(detailTexture_.get()));
+    context.setTexture(1, nullptr);
+    setStage(device, 0, GFXTSS_MIPFILTER, GFXTEXF_LINEAR);
+    setStage(device, 1, GFXTSS_MIPFILTER, GFXTEXF_LINEAR);
+    for (SceneObject* square : squares) {
+        if (!square || !square->mesh() || !detailInRange(*square, eye)) continue;
+        context.setWorldTransform(square->worldMatrix());
+        context.drawMeshGeometry(*square->mesh());
+    }
+    setStage(device, 0, GFXTSS_MIPFILTER, GFXTEXF_POINT);
+    setStage(device, 1, GFXTSS_MIPFILTER, GFXTEXF_POINT);
+}
+
+void TerrainSplatSet::shadowPass(std::span<SceneObject* const> squares, RenderContext& context) {
+    GfxDevice* device = context.getDevice();
+    Matrix identity = matrixIdentity();
+    device->setTransform(GFXTS_TEXTURE0, &identity);
+    device->setTransform(GFXTS_TEXTURE1, &identity);
+    device->setRenderState(GFXRS_SRCBLEND, GFXBLEND_SRCALPHA);
+    device->setRenderState(GFXRS_DESTBLEND, GFXBLEND_INVSRCALPHA);
+    context.setTexture(0, deviceTexture(shadowMap_));
+    context.setTexture(1, nullptr);
+    setStage(device, 0, GFXTSS_MIPFILTER, GFXTEXF_POINT);
+    for (SceneObject* object : squares) {
+        if (!object || !object->mesh() || object->type() != ObjectType::TER_SPLAT) continue;
+        auto* square = static_cast<TerrainSplatSquare*>(object);
+        if (!square->shadowLayerUsed() || !square->shadowLayerMesh()) continue;
+        context.setWorldTransform(square->worldMatrix());
+        context.drawMeshGeometry(*square->shadowLayerMesh());
+    }
+}
+
+void TerrainSplatSet::drawReflected(std::span<SceneObject* const> squares, RenderContext& context,
+                                    const Matrix& mirror) {
+    GfxDevice* device = context.getDevice();
+    if (!device) return;
+    context.disableLighting();
+    for (uint32_t stage = 0; stage < 2; ++stage) {
+        setStage(device, stage, GFXTSS_TEXCOORDINDEX, 0);
+        setStage(device, stage, GFXTSS_TEXTURETRANSFORMFLAGS, GFXTTFF_COUNT2);
+        setStage(device, stage, GFXTSS_MIPFILTER, GFXTEXF_POINT);
+    }
+    context.disableAlphaBlend();
+    context.setMaterialDiffuse(1, 1, 1, 1);
+    context.setMaterialAmbient(1, 1, 1, 1);
+    context.setZWriteEnable(1);
+    context.setZFunc(GFXCMP_LESSEQUAL);
+    Matrix identity = matrixIdentity();
+    device->setTransform(GFXTS_TEXTURE0, &identity);
+    device->setTransform(GFXTS_TEXTURE1, &identity);
+    context.setTexture(0, deviceTexture(baseTexture_.get()));
+    context.setTexture(1, nullptr);
+    setStage(device, 0, GFXTSS_COLORARG1, GFXTA_TEXTURE);
+    setStage(device, 0, GFXTSS_COLOROP, GFXTOP_SELECTARG1);
+    for (SceneObject* square : squares) {
+        if (!square || !square->mesh()) continue;
+        context.setWorldTransform(square->worldMatrix() * mirror);
+        context.drawMeshMaterialsOnly(*square->mesh());
+    }
+    context.setTexture(0, nullptr);
+    for (uint32_t stage = 0; stage < 2; ++stage) setStage(device, stage, GFXTSS_TEXTURETRANSFORMFLAGS, GFXTTFF_DISABLE);
+    context.enableLighting();
+    setStage(device, 0, GFXTSS_COLORARG2, GFXTA_DIFFUSE);
+    setStage(device, 0, GFXTSS_COLOROP, GFXTOP_MODULATE);
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The splat terrain of a scene: one base texture stretched over the whole
+// terrain, up to six tiled layer textures each blended in where its A8L8
+// coverage map's alpha says so (its luminance shades the layer), a close
+// range detail texture that fades out through its mip levels, and the
+// terrain shadow map. It draws every visible square in four passes, each
+// pass with the square's reduced mesh for it.
+//
+// The set holds the squares without owning them (the scene does); it owns
+// its textures. Work that needs no device (layer usage, layer meshes, the
+// range tests) takes plain texel bytes, so it runs in tests as in the game.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/math/MathTypes.h"
+#include "world/objects/TerrainSplatSquare.h"
+
+class RenderContext;
+class Texture;
+
+class TerrainSplatSet {
+public:
+    static constexpr int kLayerCapacity = TerrainSplatSquare::kLayerCapacity;
+    using Coverage = std::array<const TexelBytes*, kLayerCapacity>;
+
+    TerrainSplatSet();
+    virtual ~TerrainSplatSet();
+    TerrainSplatSet(const TerrainSplatSet&) = delete;
+    TerrainSplatSet& operator=(const TerrainSplatSet&) = delete;
+
+    // --- Squares -----------------------------------------------------------
+    void addSquare(TerrainSplatSquare* square);
+    // A square leaving the scene leaves the set.
+    void removeSquare(const SceneObject* square);
+    int squareCount() const { return static_cast<int>(squares_.size()); }
+    TerrainSplatSquare* square(int index) const { return squares_[static_cast<size_t>(index)]; }
+
+    // --- Content, filled by the scene reader ------------------------------
+    // Layers named in the file; at most kLayerCapacity are kept.
+    void setLayerCount(int count);
+    int layerCount() const { return layerCount_; }
+    void setLayerName(int layer, std::string name);
+    const std::string& layerName(int layer) const { return layerNames_[static_cast<size_t>(layer)]; }
+    void setLayerTexture(int layer, std::unique_ptr<Texture> texture);
+    void setCoverageMap(int layer, std::unique_ptr<Texture> texture);
+    Texture* layerTexture(int layer) const { return layerTextures_[static_cast<size_t>(layer)].get(); }
+    Texture* coverageMap(int layer) const { return coverageMaps_[static_cast<size_t>(layer)].get(); }
+    void setBaseTexture(std::unique_ptr<Texture> texture);
+    void setDetailTexture(std::unique_ptr<Texture> texture);
+    Texture* baseTexture() const { return baseTexture_.get(); }
+    Texture* detailTexture() const { return detailTexture_.get(); }
+    // The scene's terrain shadow map, not owned.
+    void setShadowMap(Texture* texture) { shadowMap_ = texture; }
+    Texture* shadowMap() const { return shadowMap_; }
+
+    // The layer distance is kept squared.
+    void setLayerDistance(float distance) { layerDistanceSquared_ = distance * distance; }
+    float layerDistanceSquared() const { return layerDistanceSquared_; }
+    void setDetailDistance(float d) { detailDistance_ = d; }
+    float detailDistance() const { return detailDistance_; }
+    void setLayerTextureScale(float s) { layerTextureScale_ = s; }
+    float layerTextureScale() const { return layerTextureScale_; }
+    void setDetailTextureScale(float s) { detailTextureScale_ = s; }
+    float detailTextureScale() const { return detailTextureScale_; }
+    void setDetailFadeLevel(uint32_t level) { detailFadeLevel_ = level; }
+    uint32_t detailFadeLevel() const { return detailFadeLevel_; }
+    void setLinearLayerMip(bool on) { linearLayerMip_ = on; }
+
+    // The environment-map views switch the layer pass off while they draw.
+    bool basePassOn = true, layerPassOn = true, detailPassOn = true, shadowPassOn = true;
+
+    // --- After loading -----------------------------------------------------
+    // Layer usage, detail fade and layer meshes from the textures.
+    void prepare(RenderContext& context);
+    void computeLayerUsage();
+    void prepareDetailTexture();
+    void buildLayerMeshes(RenderContext& context);
+    // The same over texel bytes. A layer without bytes is unused; shade is
+    // where a shadow-map texel's alpha (its fourth byte) is not 0.
+    static void computeLayerUsage(std::span<TerrainSplatSquare* const> squares, const Coverage& coverage,
+                                  const TexelBytes* shadow);
+    static void buildLayerMeshes(std::span<TerrainSplatSquare* const> squares, const Coverage& coverage,
+                                 const TexelBytes* shadow, RenderContext& context);
+    // Alpha 0 in every texel of the level (32-bit texels).
+    static bool setLevelAlpha(Texture& texture, int level, uint8_t alpha);
+
+    // --- Drawing -------------------------------------------------------------
+    // Layers are drawn below the layer distance (squared camera distance).
+    bool layerInRange(const SceneObject& square) const {
+        return square.cameraDistanceSquared() < layerDistanceSquared_;
+    }
+    // The eye inside the square's box, moved by its world translation and
+    // widened by the detail distance.
+    bool detailInRange(const SceneObject& square, const Vec3& eye) const;
+    // The four passes over the visible squares.
+    void draw(std::span<SceneObject* const> squares, RenderContext& context, const Vec3& eye);
+    // The base pass only, each world matrix times the mirror.
+    void drawReflected(std::span<SceneObject* const> squares, RenderContext& context, const Matrix& mirror);
+    // Layer meshes drawn by the last draw.
+    int layerDrawCount() const { return layerDrawCount_; }
+
+private:
+    void basePass(std::span<SceneObject* const> squares, RenderContext& context);
+    void layerPass(std::span<SceneObject* const> squares, RenderContext& context);
+    void detailPass(std::span<SceneObject* const> squares, RenderContext& context, const Vec3& eye);
+    void shadowPass(std::span<SceneObject* const> squares, RenderContext& context);
+
+    std::vector<TerrainSplatSquare*> squares_;
+    std::array<std::unique_ptr<Texture>, kLayerCapacity> coverageMaps_;
+    std::array<std::unique_ptr<Texture>, kLayerCapacity> layerTextures_;
+    std::array<std::string, kLayerCapacity> layerNames_;
+    int layerCount_ = 0;
+    std::unique_ptr<Texture> baseTexture_;
+    std::unique_ptr<Texture> detailTexture_;
+    Texture* shadowMap_ = nullptr;
+    float layerTextureScale_ = 32;
+    float detailTextureScale_ = 256;
+    float layerDistanceSquared_ = 1000000;
+    float detailDistance_ = 100;
+    uint32_t detailFadeLevel_ = 1;
+    bool linearLayerMip_ = true;
+    int layerDrawCount_ = 0;
+};
