@@ -129,6 +129,23 @@ TEST(PhysicsScene, BoxesAndAPilotLandOnEachOther) {
     EXPECT_FALSE(run->pilot(0).wrecked());
 }
 
+TEST(PhysicsScene, AircraftLandOnEachOtherAndHardLandingsBreakThem) {
+    std::unique_ptr<FlightRun> run = runOf(
+        "ground 0 200\nstart 0 0 0 0 0 1 0 1\nstart 0 3 0 0 0 1 0 0\nstart 6 4 0 0 0 1 0 0\n"
+        "pilot under box 1.2 0.2 0.2 0.2 1\npilot over box 1.2 0.2 0.2 0.2 1\npilot weak box 1.2 0.2 0.2 0.2 1\n");
+    ASSERT_TRUE(run);
+    // The contact feedback of the landing exceeds this limit; the others
+    // keep the default 4000 N.
+    run->pilot(2).part(0)->record().maxForce = 30;
+    for (int i = 0; i < 300; ++i) run->step();
+    EXPECT_NEAR(run->pilot(0).position().y, 0.5f, 0.05f);
+    EXPECT_NEAR(run->pilot(1).position().y, 1.5f, 0.1f);
+    EXPECT_FALSE(run->pilot(0).wrecked());
+    EXPECT_FALSE(run->pilot(1).wrecked());
+    EXPECT_TRUE(run->pilot(2).wrecked());
+    EXPECT_EQ(run->pilot(2).status().code, kStatusCrash);
+}
+
 TEST(PhysicsScene, AnAircraftBreakingApartSmokesAndItsSmokeGoes) {
     std::unique_ptr<FlightRun> run = runOf("ground 0 200\nstart 0 0 0 0 0 1 0 1\npilot p box 1 1 1 1 1\n");
     ASSERT_TRUE(run);
