@@ -95,6 +95,22 @@ TEST_F(StructureTest, BreakingPartZeroDetachesEveryOtherPart) {
     EXPECT_EQ(parts[1]->rootBody(), parts[0]->body());
 }
 
+TEST_F(StructureTest, LaterPartsFollowPartZeroWhereTheModelPutsThem) {
+    parts[1]->record().offset = {1, 0, 0};
+    aircraft->computeMainOffsets();
+    aircraft->setRotation(matrixRotationY(1.5707963f));
+    aircraft->setPosition({0, 2, 0});
+    Vec3 p = parts[1]->bodyPosition();
+    EXPECT_NEAR(p.x, 0, 1e-5f);
+    EXPECT_NEAR(p.y, 2, 1e-5f);
+    EXPECT_NEAR(p.z, -1, 1e-5f);
+    const Matrix& m = parts[1]->physicsMatrix();
+    EXPECT_NEAR(m.m[3][2], -1, 1e-5f);
+    // Its forward axis turned with the aircraft: +z became +x.
+    EXPECT_NEAR(m.m[2][0], 1, 1e-5f);
+    EXPECT_NEAR(aircraft->lowestPoint(), 2, 1e-5f);
+}
+
 TEST_F(StructureTest, PartListHoldsFiftyPartsAndTenEngines) {
     int engines = 0, refused = 0;
     for (int i = 2; i < 100; ++i) {
