@@ -91,7 +91,10 @@ bool planCourse(const VertexGrid& ground, const CourseShape& shape, std::vector<
         uint32_t wobbleSeed = shape.seed + static_cast<uint32_t>(attempt);
         std::vector<Gate> g(static_cast<size_t>(shape.gates));
         for (int k = 0; k < shape.gates; ++k) {
-            float a = 2 * kPi * k / shape.gates + shape.startAngle + turn;
+            // Gates stray along the loop and across it, so no course is a
+            // regular polygon.
+            float jitter = k == 0 ? 0 : 0.6f * wobble * gradientNoise(static_cast<float>(k) * 0.61f + 0.3f, 2.5f, 1 << 20, wobbleSeed + 1);
+            float a = 2 * kPi * (k + jitter) / shape.gates + shape.startAngle + turn;
             float r = 1 + wobble * gradientNoise(static_cast<float>(k) * 0.73f + 0.5f, 0.25f, 1 << 20, wobbleSeed);
             float sense = shape.clockwise ? 1.0f : -1.0f;
             float x = shape.centreX + shiftX + sense * shape.halfX * grow * r * std::sin(a);

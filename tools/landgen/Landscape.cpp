@@ -116,14 +116,14 @@ std::array<CourseShape, 4> courseShapes(Land land) {
     std::array<CourseShape, 4> c;
     // 1: a loop east of the runway; 2: west; 3: round the whole land; 4: a
     // wide loop the other way with more gates.
-    c[0] = {380, 380, 380, 380, true, -kPi / 2, 7, 0.12f, 45, 11};
-    c[1] = {-400, 420, 400, 360, false, -kPi / 2, 8, 0.12f, 45, 12};
-    c[2] = {0, 40, 720, 660, true, 0, 9, 0.1f, 50, 13};
-    c[3] = {0, -150, 640, 560, false, 0, 10, 0.2f, 50, 14};
+    c[0] = {380, 380, 380, 380, true, -kPi / 2, 7, 0.3f, 45, 11};
+    c[1] = {-400, 420, 400, 360, false, -kPi / 2, 8, 0.3f, 45, 12};
+    c[2] = {0, 40, 720, 660, true, 0, 9, 0.25f, 50, 13};
+    c[3] = {0, -150, 640, 560, false, 0, 10, 0.35f, 50, 14};
     if (land == Land::Siberia) {
         // The network course: eight gates round the lake and its hill, kept
         // level and gentle.
-        c[1] = {-520, 500, 520, 420, false, -kPi / 2, 8, 0.04f, 38, 22};
+        c[1] = {-560, 520, 330, 300, false, -kPi / 2, 8, 0.08f, 38, 22};
     }
     return c;
 }

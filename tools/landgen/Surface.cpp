@@ -274,7 +274,10 @@ SurfaceImages paintSurface(const Relief& relief, Vec3 towardSun) {
             for (const Basin& b : relief.basins)
                 if (s.h < b.level + 1.5f && std::hypot(x - b.x, z - b.z) < b.radius * 1.6f) {
                     float under = smoothstep(b.level + 1.5f, b.level - 1.0f, s.h);
-                    g.colour = mixc(g.colour, Rgb{0.36f, 0.33f, 0.28f}, under);
+                    // A lake's bed is dark mud; Arizona's tanks, dry on most
+                    // days, have a pale cracked floor.
+                    Rgb bed = land == Land::Arizona ? Rgb{0.78f, 0.70f, 0.58f} : Rgb{0.36f, 0.33f, 0.28f};
+                    g.colour = mixc(g.colour, bed, under);
                     for (float& c : g.coverage) c *= 1 - under;
                 }
             float runwayWeight;
