@@ -113,8 +113,10 @@ public:
     WindModel& windModel() { return wind_; }
 
     // Kept for the network race's re-simulation.
-    int lastPositionStep = 0;
-    bool resimulating = false;
+    int lastPositionStep() const { return lastPositionStep_; }
+    void setLastPositionStep(int step) { lastPositionStep_ = step; }
+    bool resimulating() const { return resimulating_; }
+    void setResimulating(bool on) { resimulating_ = on; }
 
 private:
     PhysicsScene(std::unique_ptr<OdeWorld> world, RenderContext& context, const LandscapeLoadOptions& options,
@@ -143,6 +145,8 @@ private:
     std::array<int, kPilotSlots> startSlot_{};
     std::array<PilotCamera, kPilotSlots> cameras_{};
     int stepCounter_ = 0;
+    int lastPositionStep_ = 0;
+    bool resimulating_ = false;
     float followDistance_ = 20;
     float chaseDistanceSquared_ = 100;
     std::array<dContact, kMaxContacts> contacts_{};
