@@ -133,6 +133,28 @@ TEST_F(EmitterTest, ParticlesLeaveInsideTheCone) {
     }
 }
 
+TEST_F(EmitterTest, AnyDirectionGivesParticlesInsideItsCone) {
+    auto e = stillEmitter(100);
+    e->setSpeedRange(1, 1);
+    seedRandom(4321);
+    for (int i = 0; i < 1000; ++i) {
+        // Directions all round, some of them close to the axes.
+        Vec3 d{static_cast<float>(randomDraw() - 16384), static_cast<float>(randomDraw() - 16384),
+               static_cast<float>(randomDraw() - 16384)};
+        if (i % 10 == 0) d.x = d.y = 0;
+        if (i % 10 == 1) d = Vec3{d.x * 1e-3f, d.y * 1e-3f, d.z};
+        if (vec3LengthSq(d) == 0) continue;
+        e->setDirection(d, 5, 15);
+        e->emit();
+        Particle* p = lastParticle();
+        ASSERT_TRUE(finite(p->velocity())) << i;
+        float degrees =
+            std::acos(std::clamp(vec3Dot(p->velocity(), vec3Normalize(d)), -1.0f, 1.0f)) * 57.29578f;
+        EXPECT_GE(degrees, 5 - 0.1f) << i;
+        EXPECT_LE(degrees, 15 + 0.1f) << i;
+    }
+}
+
 TEST_F(EmitterTest, WithoutADirectionParticlesGoAlongTheDefaultAxis) {
     // No side axis before setDirection: the cone collapses to its axis,
     // shortened by the cosine of the angle, and nothing becomes NaN.

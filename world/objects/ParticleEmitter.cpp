@@ -204,7 +204,7 @@ bool ParticleEmitter::readSceneLine(TokenReader& reader, Scene& scene) {
         reader.readFloat(b, what);
     };
     Vec3 gravity, position, direction;
-    float angle[2], roll[2], speed[2], life[2], fade = 0, period = 0, drag = 0;
+    float angle[2] = {}, roll[2] = {}, speed[2] = {}, life[2] = {}, fade = 0, period = 0, drag = 0;
     std::array<float, 4> sizes{};
     int wind = 0;
     vector(gravity, "GRAV");
