@@ -1,5 +1,7 @@
 // Flies a camera round a landscape built in code, through the game's scene:
 // terrain, crates, towers, glass, a ghost tower, a thermal ring, fog and sun.
+// With --landscape it loads one of the game's landscapes instead and flies a
+// free camera over it (keys, or a fixed --camera).
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,13 +13,19 @@
 #include <vector>
 
 #include "engine/render/GraphicsDevice.h"
+#include "engine/system/GameSettings.h"
 #include "engine/render/RenderContext.h"
 #include "platform/image/Image.h"
 #include "platform/math/Maths.h"
+#include "platform/input/SdlInputBackend.h"
 #include "platform/system/FileBytes.h"
+#include "platform/system/Paths.h"
 #include "platform/window/Window.h"
 #include "tools/kwimage/KwImageWriter.h"
 #include "tools/sceneview/DemoScene.h"
+#include "tools/sceneview/FreeCamera.h"
+#include "world/objects/WorldObjectMakers.h"
+#include "world/scene/LandscapeLoader.h"
 
 namespace {
 
@@ -41,23 +49,47 @@ int main(int argc, char** argv) {
     std::string folder;
     bool hidden = false;
     float startSeconds = 0;
+    std::string landscape, programFolder;
+    int course = 1;
+    bool fixedCamera = false;
+    viewer::FreeCamera freeCamera;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) screenshot = argv[++i];
         else if (!std::strcmp(argv[i], "--hidden")) hidden = true;
         else if (!std::strcmp(argv[i], "--folder") && i + 1 < argc) folder = argv[++i];
         else if (!std::strcmp(argv[i], "--start") && i + 1 < argc) startSeconds = static_cast<float>(std::atof(argv[++i]));
+        else if (!std::strcmp(argv[i], "--landscape") && i + 1 < argc) landscape = argv[++i];
+        else if (!std::strcmp(argv[i], "--course") && i + 1 < argc) course = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--program") && i + 1 < argc) programFolder = argv[++i];
+        else if (!std::strcmp(argv[i], "--camera") && i + 5 < argc) {
+            fixedCamera = true;
+            freeCamera.position = Vec3{static_cast<float>(std::atof(argv[i + 1])), static_cast<float>(std::atof(argv[i + 2])),
+                                       static_cast<float>(std::atof(argv[i + 3]))};
+            freeCamera.yawDeg = static_cast<float>(std::atof(argv[i + 4]));
+            freeCamera.pitchDeg = static_cast<float>(std::atof(argv[i + 5]));
+            i += 5;
+        }
         else if (!std::strcmp(argv[i], "--size") && i + 2 < argc) {
             width = std::atoi(argv[++i]);
             height = std::atoi(argv[++i]);
         } else {
             std::fprintf(stderr,
                          "usage: sceneview [--frames N] [--screenshot file.png] [--hidden] [--folder dir] "
-                         "[--start seconds] [--size w h]\n");
+                         "[--start seconds] [--size w h]\n"
+                         "       sceneview --landscape NAME [--course 1..4] [--program dir] "
+                         "[--camera x y z yaw pitch] [--frames N] [--screenshot file.png] [--hidden] [--size w h]\n"
+                         "keys: W/S forwards and back, A/D sideways, arrows turn, Q/E up and down, R/F pitch, "
+                         "Shift faster\n");
             return 2;
         }
     }
-    bool ownFolder = folder.empty();
+    if (!landscape.empty() && (course < 1 || course > 4)) {
+        std::fprintf(stderr, "sceneview: --course takes 1 to 4\n");
+        return 2;
+    }
+    if (programFolder.empty()) programFolder = paths::executableFolder() + "/../../dist";
+    bool ownFolder = folder.empty() && landscape.empty();
     if (ownFolder)
         folder = (std::filesystem::temp_directory_path() / ("sceneview-" + std::to_string(::getpid()))).string();
 
@@ -78,7 +110,25 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto context = std::make_unique<RenderContext>(graphics.get());
-    std::unique_ptr<Scene> scene = demo::buildDemoScene(*context, folder, error);
+    std::unique_ptr<Scene> scene;
+    if (landscape.empty()) {
+        scene = demo::buildDemoScene(*context, folder, error);
+    } else {
+        GameSettings settings;
+        SceneMakers makers = worldSceneMakers();
+        if (!loadLandscape(*context, programFolder, landscape, course - 1, false,
+                           landscapeLoadOptions(settings, false), nullptr, makers, scene, error))
+            scene.reset();
+        else if (!fixedCamera)
+            freeCamera = viewer::cameraOverStart(*scene);
+    }
+    std::unique_ptr<InputBackend> input;
+    std::unique_ptr<KeyboardDevice> keyboard;
+    if (scene && !landscape.empty() && !fixedCamera) {
+        input = createSdlInputBackend();
+        if (input && (failed(input->start()) || failed(input->createKeyboard(keyboard)))) keyboard.reset();
+        if (keyboard) keyboard->acquire();
+    }
     if (!scene) {
         std::fprintf(stderr, "sceneview: %s\n", error.c_str());
         return 1;
@@ -93,7 +143,15 @@ int main(int argc, char** argv) {
         if (quit) break;
         // A fixed 20 ms a frame, so a run of N frames shows the same picture.
         float seconds = startSeconds + static_cast<float>(frame) * 0.02f;
-        demo::Camera camera = demo::cameraAt(*scene, seconds);
+        demo::Camera camera;
+        if (landscape.empty()) {
+            camera = demo::cameraAt(*scene, seconds);
+        } else {
+            uint8_t keys[kKeyCount] = {};
+            if (keyboard && failed(keyboard->readState(keys))) keyboard->acquire();
+            freeCamera.move(keys, 0.02f, *scene);
+            camera = demo::Camera{freeCamera.position, freeCamera.target(), Vec3{0, 1, 0}};
+        }
         int w = graphics->getBackBufferWidth(), h = graphics->getBackBufferHeight();
 
         context->beginScene();
@@ -111,9 +169,14 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    std::printf("sceneview: %d frames; objects %d; opaque %zu, transparent %zu, drawn %d\n", frame,
+    std::printf("sceneview: %d frames; objects %d; opaque %zu, transparent %zu, drawn %d of %d objects\n", frame,
                 scene->objectCount(), scene->opaqueList().size(), scene->transparentList().size(),
-                scene->drawnCount());
+                scene->drawnCount(), scene->objectCount());
+    if (!landscape.empty())
+        std::printf("sceneview: camera %.1f %.1f %.1f yaw %.1f pitch %.1f\n", freeCamera.position.x,
+                    freeCamera.position.y, freeCamera.position.z, freeCamera.yawDeg, freeCamera.pitchDeg);
+    keyboard.reset();
+    if (input) input->stop();
     scene.reset();
     context.reset();
     if (ownFolder) std::filesystem::remove_all(folder);
