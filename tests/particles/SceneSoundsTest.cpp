@@ -16,6 +16,7 @@
 #include "tests/particles/ParticleFixtures.h"
 #include "tests/sound/SoundTestSupport.h"
 #include "world/objects/SceneEmitters.h"
+#include "world/scene/SceneFile.h"
 #include "world/scene/SceneSounds.h"
 
 namespace {
@@ -146,6 +147,27 @@ TEST_F(SoundFolder, ALongListKeepsRoomForTheImpactSounds) {
     std::string_view next;
     ASSERT_TRUE(reader.next(next));
     EXPECT_EQ(next, "TYPE") << "the skipped entries' fields were read";
+}
+
+TEST_F(SoundFolder, RowsOfTheHeaderReaderFillTheTable) {
+    std::vector<SceneSoundRow> rows(130);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].name = "s" + std::to_string(i) + ".wav";
+        rows[i].kind = SceneSound::Sphere;
+        rows[i].radius = 4;
+        rows[i].minDelayMs = 300;
+        rows[i].maxDelayMs = 900;
+    }
+    SceneSounds sounds(nullptr, root.string(), 80);
+    sounds.loadRows(rows);
+    EXPECT_EQ(sounds.count(), SceneSounds::kCapacity);
+    EXPECT_TRUE(sounds.entry(0).active);
+    EXPECT_EQ(sounds.entry(0).kind, SceneSound::Sphere);
+    EXPECT_EQ(sounds.entry(0).countdownMs, 300);
+    EXPECT_EQ(sounds.entry(0).maxDelayMs, 900);
+    EXPECT_EQ(sounds.entry(123).name, "s123.wav");
+    EXPECT_EQ(sounds.impactIndex(SceneSounds::BulletHit), 124);
+    EXPECT_FALSE(sounds.entry(124).active);
 }
 
 TEST_F(SoundFolder, BadListsFailWithTheLine) {

@@ -11,6 +11,7 @@
 #include "world/scene/Precipitation.h"
 #include "world/scene/PrecipitationField.h"
 #include "world/scene/RandomWobble.h"
+#include "world/scene/SceneFile.h"
 #include "world/scene/WindModel.h"
 
 namespace {
@@ -277,6 +278,32 @@ TEST(PrecipitationTest, WithoutADeviceThereAreNoBuffersAndNothingMoves) {
     EXPECT_EQ(rain.field().position(0), before);
     rain.draw(context, Vec3{});
     EXPECT_EQ(rain.drawnCount(), 0);
+}
+
+TEST(PrecipitationTest, TheSceneFileRowMakesItOrNot) {
+    RenderContext context(nullptr);
+    PrecipitationRow row;
+    row.present = true;
+    row.count = 300;
+    row.boxSize = 15;
+    row.baseVelocity = Vec3{0, -4, 0};
+    row.particleSize = 2.5f;
+    std::string error;
+    std::unique_ptr<Precipitation> snow = Precipitation::fromRow(context, ".", row, error);
+    ASSERT_NE(snow, nullptr) << error;
+    EXPECT_EQ(snow->field().count(), 300);
+    EXPECT_FLOAT_EQ(snow->field().halfWidth(), 15);
+    EXPECT_FLOAT_EQ(snow->particleSize(), 2.5f);
+
+    row.present = false;
+    EXPECT_EQ(Precipitation::fromRow(context, ".", row, error), nullptr);
+    row.present = true;
+    row.count = 0;
+    EXPECT_EQ(Precipitation::fromRow(context, ".", row, error), nullptr);
+    row.count = 20000;
+    error.clear();
+    EXPECT_EQ(Precipitation::fromRow(context, ".", row, error), nullptr);
+    EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/render/GraphicsDevice.h"
@@ -9,6 +10,8 @@
 #include "engine/render/ScreenVertex.h"
 #include "engine/render/Texture.h"
 #include "platform/math/Maths.h"
+#include "platform/system/Paths.h"
+#include "world/scene/SceneFile.h"
 
 namespace {
 
@@ -28,6 +31,25 @@ constexpr float kCornerV[4] = {0, 0, 1, 1};
 Precipitation::Precipitation(std::unique_ptr<Texture> texture) : texture_(std::move(texture)) {}
 
 Precipitation::~Precipitation() { releaseBuffers(); }
+
+std::unique_ptr<Precipitation> Precipitation::fromRow(RenderContext& context, const std::string& landscapeFolder,
+                                                      const PrecipitationRow& row, std::string& error) {
+    if (!row.present || row.count < 1) return nullptr;
+    std::unique_ptr<Texture> texture;
+    if (GfxDevice* device = context.getDevice())
+        if (std::optional<std::string> path = paths::resolveInside("weather.tga", landscapeFolder)) {
+            Texture* loaded = nullptr;
+            if (succeeded(loadTexture(device, path->c_str(), &loaded)) && loaded)
+                texture.reset(loaded);
+            else
+                std::fprintf(stderr, "precipitation: %s did not load; the quads are drawn untextured\n",
+                             path->c_str());
+        }
+    auto made = std::make_unique<Precipitation>(std::move(texture));
+    if (!made->create(context, row.boxSize, row.count, row.baseVelocity, error)) return nullptr;
+    made->setParticleSize(row.particleSize);
+    return made;
+}
 
 void Precipitation::releaseBuffers() {
     if (vertices_) vertices_->release();

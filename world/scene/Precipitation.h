@@ -13,12 +13,18 @@
 #include "world/scene/PrecipitationField.h"
 
 class RenderContext;
+struct PrecipitationRow;
 
 class Precipitation {
 public:
     // The texture ("weather.tga" of the landscape) may be missing: quads are
     // then drawn untextured.
     explicit Precipitation(std::unique_ptr<Texture> texture);
+    // The precipitation a scene file's row asks for, textured with
+    // "weather.tga" of the landscape folder; null when the row asks for
+    // none or refuses its values (`error` then says why).
+    static std::unique_ptr<Precipitation> fromRow(RenderContext& context, const std::string& landscapeFolder,
+                                                  const PrecipitationRow& row, std::string& error);
     ~Precipitation();
     Precipitation(const Precipitation&) = delete;
     Precipitation& operator=(const Precipitation&) = delete;

@@ -12,6 +12,7 @@
 #include "platform/math/Maths.h"
 #include "platform/system/Paths.h"
 #include "platform/system/TokenReader.h"
+#include "world/scene/SceneFile.h"
 
 namespace {
 
@@ -117,6 +118,25 @@ bool SceneSounds::readSounds(TokenReader& reader) {
                      listed - kListLimit, listed, kListLimit);
     loadImpactSounds();
     return true;
+}
+
+void SceneSounds::loadRows(const std::vector<SceneSoundRow>& rows) {
+    size_t kept = std::min(rows.size(), static_cast<size_t>(kListLimit));
+    for (size_t i = 0; i < kept; ++i) {
+        const SceneSoundRow& row = rows[i];
+        int index = loadSound(row.name);
+        if (index < 0) break;
+        SceneSound& e = entry(index);
+        e.kind = row.kind;
+        e.position = row.position;
+        e.radius = row.radius;
+        e.boxSize = row.boxSize;
+        e.minDelayMs = row.minDelayMs;
+        e.maxDelayMs = row.maxDelayMs;
+        e.countdownMs = row.minDelayMs;
+        e.active = true;
+    }
+    loadImpactSounds();
 }
 
 void SceneSounds::loadImpactSounds() {

@@ -18,6 +18,7 @@
 
 class SoundDevice;
 class TokenReader;
+struct SceneSoundRow;
 
 struct SceneSound {
     enum Kind { Point = 0, Sphere = 1, Box = 2 };
@@ -60,6 +61,9 @@ public:
     // and maximum delay (ms). Entries past kListLimit are read and skipped.
     // Then loadImpactSounds. False with the reader's error.
     bool readSounds(TokenReader& reader);
+    // The same from rows the scene file's header reader kept: at most
+    // kListLimit, then loadImpactSounds.
+    void loadRows(const std::vector<SceneSoundRow>& rows);
     // "bulletHit.wav", "watersplash.wav", "breakage.wav", "minorbreakage.wav".
     void loadImpactSounds();
 
