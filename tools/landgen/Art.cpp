@@ -156,18 +156,24 @@ Image skyBoxFace(const SkyLook& sky, int face, int size) {
     return paint(size, size, [&](float u, float v, float&) {
         Vec3 top = add(scale(p00, 1 - u), scale(p10, u)), bottom = add(scale(p01, 1 - u), scale(p11, u));
         Vec3 d = add(scale(top, 1 - v), scale(bottom, v));
-        Rgb c = skyColour(sky, d);
-        Vec3 n = normalise(d);
-        if (n.y > 0.01f) {
-            // Fair-weather cumulus low over the horizon.
-            float px = n.x / n.y, pz = n.z / n.y;
-            float cloud = smoothstep(0.15f, 0.5f, fbm(px * 0.08f, pz * 0.08f, 8, 5, 0.5f, 91)) *
-                          smoothstep(0.02f, 0.15f, n.y) * (1 - smoothstep(0.35f, 0.8f, n.y));
-            Rgb white = mixc(Rgb{0.97f, 0.97f, 0.98f}, sky.horizon, 0.25f);
-            c = mixc(c, white, cloud * 0.85f);
-        }
-        return c;
+        return skyWithClouds(sky, d);
     });
+}
+
+Rgb skyWithClouds(const SkyLook& sky, Vec3 d) {
+    Rgb c = skyColour(sky, d);
+    Vec3 n = normalise(d);
+    if (n.y > 0.01f) {
+        // Fair-weather cumulus low over the horizon.
+        float px = n.x / n.y, pz = n.z / n.y;
+        float cloud = smoothstep(0.15f, 0.5f, fbm(px * 0.08f, pz * 0.08f, 8, 5, 0.5f, 91)) * smoothstep(0.02f, 0.15f, n.y) *
+                      (1 - smoothstep(0.35f, 0.8f, n.y));
+        float lit = smoothstep(-0.2f, 0.3f, fbm(px * 0.08f + 0.01f, pz * 0.08f + 0.01f, 8, 5, 0.5f, 91) -
+                                                 fbm(px * 0.08f, pz * 0.08f, 8, 5, 0.5f, 91) + 0.1f);
+        Rgb white = mixc(mixc(Rgb{0.97f, 0.97f, 0.98f}, sky.horizon, 0.25f), mixc(sky.horizon, sky.zenith, 0.3f), 0.35f * (1 - lit));
+        c = mixc(c, white, cloud * 0.85f * sky.cumulus);
+    }
+    return c;
 }
 
 Image sunTexture() {

@@ -21,9 +21,13 @@ struct SkyLook {
     Vec3 towardSun;
     // 0..1: how much high cloud streaks the sky.
     float cirrus = 0.3f;
+    // 0..1: how much fair-weather cloud stands low over the horizon.
+    float cumulus = 1.0f;
 };
 
 Rgb skyColour(const SkyLook& sky, Vec3 direction);
+// The sky with its low clouds, as the sky box and the preview show it.
+Rgb skyWithClouds(const SkyLook& sky, Vec3 direction);
 
 // The dome's radial image for a dome of that radius and height: the centre
 // is the zenith, the circle of radius 0.5 the horizon.

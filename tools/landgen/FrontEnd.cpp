@@ -98,7 +98,7 @@ Image previewPicture(const Relief& relief, const Image& ground, const SkyLook& s
         for (int r = 0; r < lowest; ++r) {
             float sy = (h / 2.0f - (r + 0.5f)) / focal;
             Vec3 dir = normalise(add(add(forward, scale(right, sx)), scale(up, sy)));
-            big.setPixel(col, r, toArgb(skyColour(sky, dir)));
+            big.setPixel(col, r, toArgb(skyWithClouds(sky, dir)));
         }
     }
     return downsample(big, 2);

@@ -107,6 +107,7 @@ Look lookOf(Land land) {
         break;
     }
     l.sky.towardSun = unit(l.sunPosition);
+    l.sky.cumulus = land == Land::Mars ? 0.0f : (land == Land::Arizona ? 0.5f : 1.0f);
     l.fog = l.sky.horizon;
     l.sunSpecular = {0.3f, 0.3f, 0.3f};
     return l;

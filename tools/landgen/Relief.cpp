@@ -228,7 +228,7 @@ void cutBasin(Field& f, Basin& b) {
         ring.push_back(f.sample(b.x + 1.3f * b.radius * std::cos(a), b.z + 1.3f * b.radius * std::sin(a)));
     }
     std::sort(ring.begin(), ring.end());
-    b.level = std::max(10.0f, ring[8] - 2.0f);
+    b.level = std::max(10.0f, ring[2] - 2.0f);
     float depth = std::min(0.15f * b.radius, 18.0f);
     for (int j = 0; j < f.n; ++j)
         for (int i = 0; i < f.n; ++i) {
@@ -243,7 +243,7 @@ void cutBasin(Field& f, Basin& b) {
             } else {
                 // The rim stays above the water out past the corners of the
                 // water's square, then gives way to the land.
-                float rimTarget = b.level + 0.8f + 5.0f * smoothstep(1.0f, 1.4f, d);
+                float rimTarget = b.level + 0.8f + 2.5f * smoothstep(1.0f, 1.4f, d);
                 h = lerp(std::max(h, rimTarget), h, smoothstep(1.8f, 2.8f, d));
             }
         }

@@ -338,9 +338,9 @@ SurfaceImages paintSurface(const Relief& relief, Vec3 towardSun) {
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
             float u = (x + 0.5f) / 256, v = (y + 0.5f) / 256;
-            float n = fbm(u, v, 8, 5, 0.6f, 911);
-            out.detail.setPixel(x, y, toArgb(mulc(mean, 1.0f + 0.35f * n)));
-            float a = 0.16f + 0.1f * std::fabs(n);
+            float n = fbm(u, v, 8, 6, 0.65f, 911);
+            out.detail.setPixel(x, y, toArgb(mulc(mean, 1.0f + 0.6f * n)));
+            float a = 0.1f + 0.12f * std::fabs(n);
             out.detailAlpha.setPixel(x, y, toArgb(Rgb{a, a, a}));
         }
     out.bump = Image(64, 64);
