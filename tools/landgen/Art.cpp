@@ -434,11 +434,12 @@ Image layerTexture(const std::string& layer, const std::string& land) {
         return paint(256, 256, [&](float u, float v, float&) {
             bool mars = layer == "dust";
             Rgb base = mars ? Rgb{0.74f, 0.48f, 0.30f} : Rgb{0.82f, 0.64f, 0.45f};
-            float ripple = std::sin((u * 0.25f + v) * 2 * kPi * 24 + 3 * fbm(u, v, 4, 3, 0.5f, seed));
+            float ripple = std::sin((u * 0.25f + v) * 2 * kPi * 24 + 7 * fbm(u, v, 4, 3, 0.5f, seed)) *
+                           smoothstep(-0.3f, 0.5f, fbm(u, v, 4, 2, 0.5f, seed + 4));
             float n = fbm(u, v, 8, 5, 0.55f, seed + 1);
             float grain = hashUnit(static_cast<int>(u * 256), static_cast<int>(v * 256), seed + 2) - 0.5f;
             float pebble = smoothstep(0.55f, 0.62f, fbm(u, v, 32, 2, 0.5f, seed + 3));
-            Rgb c = mulc(base, 0.9f + 0.08f * ripple + 0.15f * n + 0.08f * grain);
+            Rgb c = mulc(base, 0.9f + 0.04f * ripple + 0.15f * n + 0.08f * grain);
             return mixc(c, mars ? Rgb{0.35f, 0.25f, 0.2f} : Rgb{0.55f, 0.42f, 0.32f}, pebble * 0.6f);
         });
     if (layer == "basalt")
@@ -452,9 +453,9 @@ Image layerTexture(const std::string& layer, const std::string& land) {
     if (layer == "snow")
         return paint(256, 256, [&](float u, float v, float&) {
             float n = fbm(u, v, 4, 5, 0.5f, seed);
-            float drift = std::sin((u + 0.4f * v) * 2 * kPi * 10 + 4 * n);
+            float drift = std::sin((u + 0.4f * v) * 2 * kPi * 6 + 9 * fbm(u, v, 4, 3, 0.5f, seed + 2)) * smoothstep(-0.2f, 0.4f, n);
             float sparkle = hashUnit(static_cast<int>(u * 256), static_cast<int>(v * 256), seed + 1) > 0.985f ? 0.06f : 0;
-            return addc(mulc(Rgb{0.90f, 0.93f, 0.97f}, 0.95f + 0.04f * drift + 0.04f * n), Rgb{sparkle, sparkle, sparkle});
+            return addc(mulc(Rgb{0.90f, 0.93f, 0.97f}, 0.95f + 0.02f * drift + 0.05f * n), Rgb{sparkle, sparkle, sparkle});
         });
     if (layer == "grass")
         return paint(256, 256, [&](float u, float v, float&) {

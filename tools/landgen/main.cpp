@@ -6,8 +6,11 @@
 //                                                 the second with the same bytes
 //   landgen --sheet <out.png> <image>...           the images side by side, for
 //                                                 looking at what was made
+//   landgen --view <landscape folder> <out.png> x y z yaw pitch
+//                                                 the ground seen from a point
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -16,6 +19,7 @@
 #include "platform/image/ImageDecode.h"
 #include "platform/image/KwImage.h"
 #include "platform/system/FileBytes.h"
+#include "tools/landgen/GroundView.h"
 #include "tools/landgen/Landscape.h"
 #include "tools/landgen/SelfCheck.h"
 #include "tools/picturekit/PictureKit.h"
@@ -92,6 +96,17 @@ int sheet(const std::string& out, const std::vector<std::string>& files) {
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--check") == 0) return report(checkProgramFolder(argv[2]), "check");
     if (argc == 4 && std::strcmp(argv[1], "--compare") == 0) return report(compareTrees(argv[2], argv[3]), "compare");
+    if (argc == 9 && std::strcmp(argv[1], "--view") == 0) {
+        Image view(640, 400);
+        std::string error;
+        float v[5];
+        for (int k = 0; k < 5; ++k) v[k] = std::strtof(argv[4 + k], nullptr);
+        if (!viewGround(argv[2], v[0], v[1], v[2], v[3], v[4], view, error)) {
+            std::fprintf(stderr, "landgen: %s\n", error.c_str());
+            return 1;
+        }
+        return picturekit::writePicture(argv[3], view) ? 0 : 1;
+    }
     if (argc >= 4 && std::strcmp(argv[1], "--sheet") == 0) return sheet(argv[2], std::vector<std::string>(argv + 3, argv + argc));
     if (argc == 3 && argv[1][0] != '-') return generate(argv[1], argv[2]);
     std::fprintf(stderr,
