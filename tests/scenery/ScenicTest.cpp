@@ -13,6 +13,7 @@
 #include "world/objects/SceneryObjects.h"
 #include "world/objects/Tree.h"
 #include "world/objects/Windmill.h"
+#include "world/scene/SceneMakers.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ void expectNear(Vec3 a, Vec3 b, float tolerance = 1e-4f) {
 }
 
 TEST(Scenery, MakersCoverTheTenTypes) {
+    SceneMakers makers;
+    addSceneryMakers(makers);
     for (int code = 0; code < kObjectTypeCount; ++code) {
         auto type = static_cast<ObjectType>(code);
         auto o = makeSceneryObject(type);
@@ -39,6 +42,7 @@ TEST(Scenery, MakersCoverTheTenTypes) {
                     type == ObjectType::TREE || type == ObjectType::WINDMILL || type == ObjectType::DECAL ||
                     type == ObjectType::CHKPNT;
         EXPECT_EQ(o != nullptr, ours) << objectTypeName(code);
+        EXPECT_EQ(makers.has(type), ours) << objectTypeName(code);
         if (o) {
             EXPECT_EQ(o->type(), type);
         }

@@ -78,6 +78,16 @@ TEST_F(WaterLines, RefusedLines) {
     }
 }
 
+TEST_F(WaterLines, SplashesAtTheLevelOnlyNearTheSurface) {
+    ReflectiveWater water;
+    EXPECT_EQ(water.splash(Vec3{0, 5, 0}, Vec3{0, -100, 0}), 0) << "no emitter before the line";
+    ASSERT_TRUE(read(water, kLake));
+    ASSERT_TRUE(water.splashEmitter());
+    EXPECT_EQ(water.splash(Vec3{0, 4.5f, 0}, Vec3{0, -100, 0}), 4);
+    EXPECT_EQ(water.splash(Vec3{0, 3.5f, 0}, Vec3{0, -100, 0}), 0) << "more than 1 below the surface";
+    EXPECT_EQ(water.splash(Vec3{0, 5, 0}, Vec3{1, 0, 0}), 0) << "a slow spray";
+}
+
 TEST(WaterBump, PatternAndRippleTexels) {
     int8_t du = 0, dv = 0;
     ReflectiveWater::patternTexel(8, 8, 16, 16, du, dv);

@@ -239,6 +239,7 @@ protected:
         end();
         return drawn;
     }
+    void expectPillarReflection();
     ReflectiveWater* lake = nullptr;
 };
 
@@ -246,6 +247,15 @@ TEST_F(WaterRender, PillarReflectsInvertedAndOnItsOwnSide) {
     buildLake(false);
     ASSERT_TRUE(reflection->createTargets());
     ASSERT_TRUE(reflectedFrame(Vec3{0, 6, 0}));
+    expectPillarReflection();
+    // Loaded, the culling tree marks the static objects for the mirror.
+    finishSceneLoad(*scene);
+    ASSERT_TRUE(scene->cullingTree());
+    ASSERT_TRUE(reflectedFrame(Vec3{0, 6, 0}));
+    expectPillarReflection();
+}
+
+void WaterRender::expectPillarReflection() {
     EXPECT_EQ(lake->reflectionTexture(), reflection->texture());
     EXPECT_TRUE(looksLike(pixelOf(Vec3{5, 7.5f, 28}), kGreen));
     EXPECT_TRUE(looksLike(pixelOf(Vec3{5, 2.5f, 28}), kRed));

@@ -10,6 +10,8 @@
 #include "engine/system/Random.h"
 #include "platform/math/Maths.h"
 #include "platform/system/TokenReader.h"
+#include "world/objects/ParticleEmitter.h"
+#include "world/objects/SceneEmitters.h"
 #include "world/objects/SceneryMesh.h"
 #include "world/objects/Water.h"
 #include "world/scene/Scene.h"
@@ -159,7 +161,12 @@ bool ReflectiveWater::readSceneLine(TokenReader& reader, Scene& scene) {
     scene_ = &scene;
     setMesh(nullptr);
     updateWorldMatrix();
+    splashEmitter_ = makeSplashEmitter(scene);
     return true;
+}
+
+int ReflectiveWater::splash(const Vec3& point, const Vec3& velocity, SceneSounds* sounds) {
+    return splashEmitter_ ? ::splash(*splashEmitter_, level(), point, velocity, sounds) : 0;
 }
 
 // ---------------------------------------------------------------- building

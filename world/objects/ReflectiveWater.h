@@ -16,6 +16,9 @@
 #include "world/scene/SceneObject.h"
 #include "world/scene/WaterSurface.h"
 
+class ParticleEmitter;
+class SceneSounds;
+
 class ReflectiveWater : public SceneObject, public WaterSurface {
 public:
     static constexpr const char* kTextureName = "stream.kwi";
@@ -56,6 +59,12 @@ public:
     void writeSceneLine(std::ostream& out) const override;
     // Refuses RES below 2, more than 65536 vertices and bump sizes outside 1..512.
     bool readSceneLine(TokenReader& reader, Scene& scene) override;
+
+    // Splash particles where a part or bullet meets the water, with the
+    // water-splash sound of `sounds` for a plunge; answers the particles
+    // emitted (none before the line is read).
+    int splash(const Vec3& point, const Vec3& velocity, SceneSounds* sounds = nullptr);
+    ParticleEmitter* splashEmitter() const { return splashEmitter_.get(); }
 
     const Plane& plane() const { return plane_; }
     int style() const { return style_; }
@@ -102,4 +111,6 @@ private:
     // The grid drawn now is mesh_; the two are exchanged every ripple step.
     std::unique_ptr<Mesh> grid_;
     std::unique_ptr<Mesh> spare_;
+    // Not in the scene's object list.
+    std::unique_ptr<ParticleEmitter> splashEmitter_;
 };

@@ -11,6 +11,7 @@
 #include "world/objects/Water.h"
 #include "world/objects/Windmill.h"
 #include "world/scene/Scene.h"
+#include "world/scene/SceneMakers.h"
 
 std::unique_ptr<SceneObject> makeSceneryObject(ObjectType type) {
     switch (type) {
@@ -26,6 +27,13 @@ std::unique_ptr<SceneObject> makeSceneryObject(ObjectType type) {
     case ObjectType::CHKPNT: return std::make_unique<Checkpoint>();
     default: return nullptr;
     }
+}
+
+void addSceneryMakers(SceneMakers& makers) {
+    for (ObjectType type : {ObjectType::SKY_DOME, ObjectType::SKY_BOX, ObjectType::SUN, ObjectType::CLOUDS,
+                            ObjectType::WATER, ObjectType::WATER_REF, ObjectType::TREE, ObjectType::WINDMILL,
+                            ObjectType::DECAL, ObjectType::CHKPNT})
+        makers.add(type, [type](Scene&) { return makeSceneryObject(type); });
 }
 
 void advanceWaterWaves(Scene& scene, float dt) {

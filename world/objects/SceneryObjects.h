@@ -7,11 +7,15 @@
 #include "world/scene/SceneObject.h"
 
 class Scene;
+class SceneMakers;
 
 // A new, unread object of the class that reads lines of `type`: SKY_DOME,
 // SKY_BOX, SUN, CLOUDS, WATER, WATER_REF, TREE, WINDMILL, DECAL or CHKPNT.
 // Null for every other type.
 std::unique_ptr<SceneObject> makeSceneryObject(ObjectType type);
+
+// Adds makeSceneryObject's ten types to a scene reader's table.
+void addSceneryMakers(SceneMakers& makers);
 
 // Once per physics step, from the scene's step and the physics scene's: the
 // wave phase of every WATER object moves by dt.

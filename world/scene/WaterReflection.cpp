@@ -5,6 +5,9 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderContext.h"
 #include "platform/math/Maths.h"
+#include "world/objects/TerrainSplatSet.h"
+#include "world/objects/TerrainSplatSquare.h"
+#include "world/scene/CullingNode.h"
 #include "world/scene/Scene.h"
 #include "world/scene/SceneObject.h"
 #include "world/scene/WaterSurface.h"
@@ -69,7 +72,7 @@ bool WaterReflection::render() {
     Plane plane{0, 1, 0, -level};
     Matrix mirror = matrixReflect(plane);
     cullAndList(mirror, plane);
-    bool drawn = drawPass(plane);
+    bool drawn = drawPass(mirror, plane);
     handOut(drawn ? texture_ : nullptr, level);
     return drawn;
 }
@@ -85,9 +88,14 @@ void WaterReflection::cullAndList(const Matrix& mirror, const Plane& plane) {
     RenderContext& context = scene_.context();
     opaque_.clear();
     transparent_.clear();
-    // Until the culling tree marks the static objects, every object decides
-    // for itself.
-    for (int i = 0; i < scene_.objectCount(); ++i) scene_.object(i)->cullToReflection(context, mirror, plane);
+    // The culling tree marks the static objects; without one every object
+    // decides for itself.
+    CullingNode* tree = scene_.cullingTree();
+    if (tree) tree->markReflected(context, mirror, plane);
+    for (int i = 0; i < scene_.objectCount(); ++i) {
+        SceneObject* o = scene_.object(i);
+        if (!tree || o->dynamic()) o->cullToReflection(context, mirror, plane);
+    }
     for (int i = 0; i < scene_.objectCount(); ++i) {
         SceneObject* o = scene_.object(i);
         if (!o->reflectionVisible()) continue;
@@ -106,7 +114,7 @@ void WaterReflection::cullAndList(const Matrix& mirror, const Plane& plane) {
     std::stable_sort(transparent_.begin(), transparent_.end(), farFirst);
 }
 
-bool WaterReflection::drawPass(const Plane& plane) {
+bool WaterReflection::drawPass(const Matrix& mirror, const Plane& plane) {
     if (scene_.renderingEnvironment()) return false;
     bool anyVisible = false;
     for (int i = 0; i < scene_.waterCount(); ++i) anyVisible = anyVisible || scene_.waterObject(i)->visible();
@@ -142,7 +150,23 @@ bool WaterReflection::drawPass(const Plane& plane) {
         device.clear(0, nullptr, GFXCLEAR_ZBUFFER, 0, 1.0f, 0);
     device.setTextureStageState(0, GFXTSS_MAXMIPLEVEL, 1);
 
-    for (SceneObject* o : opaque_) o->drawReflected(context, plane);
+    TerrainSplatSet& splats = scene_.splatSet();
+    if (splats.squareCount() > 0) {
+        // Splat squares draw together through the set; their tiling copies
+        // are never reflected.
+        splatSquares_.clear();
+        for (SceneObject* o : opaque_) {
+            if (o->type() != ObjectType::TER_SPLAT) continue;
+            auto* square = dynamic_cast<TerrainSplatSquare*>(o);
+            if (!square || !square->isTilingCopy()) splatSquares_.push_back(o);
+        }
+        context.setWorldTransform(mirror);
+        splats.drawReflected(splatSquares_, context, mirror);
+        for (SceneObject* o : opaque_)
+            if (o->type() != ObjectType::TER_SPLAT) o->drawReflected(context, plane);
+    } else {
+        for (SceneObject* o : opaque_) o->drawReflected(context, plane);
+    }
     for (SceneObject* o : transparent_) o->drawReflected(context, plane);
 
     device.setTextureStageState(0, GFXTSS_MAXMIPLEVEL, 0);

@@ -43,7 +43,7 @@ public:
 
 private:
     void cullAndList(const Matrix& mirror, const Plane& plane);
-    bool drawPass(const Plane& plane);
+    bool drawPass(const Matrix& mirror, const Plane& plane);
     void handOut(GfxBaseTexture* texture, float level);
 
     Scene& scene_;
@@ -52,4 +52,5 @@ private:
     GfxSurface* depth_ = nullptr;
     int size_ = 0;
     std::vector<SceneObject*> opaque_, transparent_;
+    std::vector<SceneObject*> splatSquares_;
 };
