@@ -16,6 +16,7 @@
 #include "platform/system/TokenReader.h"
 #include "world/collision/CollisionBody.h"
 #include "world/objects/ParticleEmitter.h"
+#include "world/objects/ReflectiveWater.h"
 #include "world/scene/Scene.h"
 
 namespace {
@@ -623,9 +624,9 @@ void Part::onContacts(const Vec3* points, const Vec3* normals, const float* dept
     (void)normals;
     (void)depths;
     (void)count;
-    // Reflective water splashes when a part touches it; that water object
-    // does not exist yet, and nothing else reacts here.
-    (void)other;
+    // Only reflective water reacts: it splashes (plain water does not).
+    if (!other || other->type() != ObjectType::WATER_REF) return;
+    if (auto* water = dynamic_cast<ReflectiveWater*>(other)) water->splash(centre_, velocity());
 }
 
 void Part::draw(RenderContext& context) {

@@ -7,6 +7,7 @@
 #include "flight/parts/Part.h"
 #include "platform/math/Maths.h"
 #include "world/collision/CollisionBody.h"
+#include "world/objects/SceneryObjects.h"
 #include "world/scene/WaterSurface.h"
 
 namespace {
@@ -88,6 +89,7 @@ void PhysicsScene::step(float dt) {
     wind_.update(dt);
     stepAircraft(dt);
     advanceObjects(dt);
+    advanceWaterWaves(*this, dt);
     refileDynamicObjects();
     // Aircraft parts are tested with their aircraft below.
     for (int i = 0; i < dynamicCount(); ++i) {
