@@ -1,0 +1,110 @@
+// Splat terrain on a device: the detail texture's fade through its mip
+// levels, and a generated landscape's layers loaded, used and drawn.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/Texture.h"
+#include "platform/math/Maths.h"
+#include "tests/support/Offscreen.h"
+#include "world/objects/TerrainSplatSet.h"
+#include "world/objects/TerrainSplatSquare.h"
+#include "world/objects/WorldObjectMakers.h"
+#include "world/scene/LandscapeLoader.h"
+#include "world/scene/Scene.h"
+
+namespace {
+
+class SplatDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = openHiddenWindow(320, 240, "splat test");
+        ASSERT_TRUE(window);
+        graphics = std::make_unique<GraphicsDevice>(window.get());
+        ASSERT_EQ(graphics->createDirect3D(), RC_OK);
+        ASSERT_EQ(graphics->createDevice(false, 0, 0, false), RC_OK);
+        context = std::make_unique<RenderContext>(graphics.get());
+    }
+    void TearDown() override {
+        context.reset();
+        graphics.reset();
+        window.reset();
+    }
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<GraphicsDevice> graphics;
+    std::unique_ptr<RenderContext> context;
+};
+
+uint8_t alphaAt(Texture& texture, int level) {
+    EXPECT_EQ(texture.lockLevel(level), RC_OK);
+    uint8_t a = static_cast<const uint8_t*>(texture.getBits())[3];
+    texture.unlockLevel(level);
+    return a;
+}
+
+}  // namespace
+
+TEST_F(SplatDevice, DetailFadesFromItsFadeLevelOn) {
+    Image image(16, 16);
+    for (uint32_t& p : image.pixels) p = 0xff808080;
+    Texture* made = nullptr;
+    ASSERT_EQ(createTextureFromImage(graphics->getD3DDevice(), image, GFXFMT_A8R8G8B8, 0, &made), RC_OK);
+    std::unique_ptr<Texture> texture(made);
+    Texture* detail = texture.get();
+    ASSERT_EQ(detail->getLevelCount(), 5);
+    TerrainSplatSet set;
+    set.setDetailTexture(std::move(texture));
+    set.setDetailFadeLevel(1);
+    set.prepareDetailTexture();
+    EXPECT_EQ(alphaAt(*detail, 0), 255);
+    for (int level = 1; level < 5; ++level) EXPECT_EQ(alphaAt(*detail, level), 0) << level;
+}
+
+TEST_F(SplatDevice, GeneratedLayersAreLoadedUsedAndDrawn) {
+    if (!std::filesystem::exists(std::string(SD_DIST_DIR) + "/landscapes/3d/Siberia/Siberia2.scn"))
+        GTEST_SKIP() << "no generated landscapes";
+    std::unique_ptr<Scene> scene;
+    std::string error;
+    LandscapeLoadOptions options;
+    options.terrainDetail = true;
+    options.terrainBump = true;
+    ASSERT_TRUE(loadLandscape(*context, SD_DIST_DIR, "Siberia", 1, false, options, nullptr, worldSceneMakers(), scene,
+                              error))
+        << error;
+    TerrainSplatSet& set = scene->splatSet();
+    ASSERT_EQ(set.layerCount(), 2);
+    ASSERT_NE(set.baseTexture(), nullptr);
+    ASSERT_NE(set.detailTexture(), nullptr);
+    ASSERT_NE(set.shadowMap(), nullptr);
+    int used[2] = {}, meshes[2] = {}, shaded = 0;
+    for (int j = 0; j < 2; ++j) {
+        ASSERT_NE(set.coverageMap(j), nullptr) << set.layerName(j);
+        ASSERT_NE(set.layerTexture(j), nullptr) << set.layerName(j);
+        for (int s = 0; s < set.squareCount(); ++s) {
+            used[j] += !set.square(s)->layerUnused(j);
+            meshes[j] += set.square(s)->layerMesh(j) != nullptr;
+        }
+        EXPECT_GT(used[j], 0) << set.layerName(j);
+        EXPECT_EQ(meshes[j], used[j]) << set.layerName(j);
+    }
+    for (int s = 0; s < set.squareCount(); ++s) shaded += set.square(s)->shadowLayerUsed();
+    // The shade lies where hills face away from the sun, not everywhere.
+    EXPECT_GT(shaded, 0);
+    EXPECT_LT(shaded, set.squareCount());
+
+    const StartPoint start = scene->defaultStartPoint();
+    Vec3 eye = start.position + Vec3{0, 60, 0};
+    Vec3 target = eye + Vec3{0, -0.3f, 1};
+    context->beginScene();
+    graphics->clearTargetAndZBuffer(scene->light().clearColour, 1.0f);
+    context->setProjectionTransform(matrixPerspectiveFovLH(0.8f, 4.0f / 3.0f, scene->view().nearPlane, scene->view().farPlane));
+    scene->render(matrixLookAtLH(eye, target, Vec3{0, 1, 0}), eye, target, Vec3{0, 1, 0});
+    context->endScene();
+    EXPECT_GT(set.layerDrawCount(), 0);
+    EXPECT_GT(scene->drawnCount(), 0);
+    EXPECT_LT(scene->drawnCount(), scene->objectCount());
+}
