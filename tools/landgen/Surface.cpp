@@ -24,6 +24,37 @@ struct Ground {
     float coverage[3] = {0, 0, 0};
 };
 
+// Fields on a jittered grid of 20 x 20 cells that wraps with the terrain:
+// the cell's own hash and how near the point lies to a boundary.
+struct FieldCell {
+    uint32_t id;
+    float edge;
+};
+
+FieldCell fieldAt(float x, float z) {
+    const int cells = 20;
+    const float size = kTerrainSize / cells;
+    float fx = (x - kTerrainMin) / size, fz = (z - kTerrainMin) / size;
+    int cx = static_cast<int>(std::floor(fx)), cz = static_cast<int>(std::floor(fz));
+    float best = 1e9f, second = 1e9f;
+    uint32_t id = 0;
+    for (int dz = -1; dz <= 1; ++dz)
+        for (int dx = -1; dx <= 1; ++dx) {
+            int gx = cx + dx, gz = cz + dz;
+            int wx = ((gx % cells) + cells) % cells, wz = ((gz % cells) + cells) % cells;
+            float px = gx + 0.15f + 0.7f * hashUnit(wx, wz, 31), pz = gz + 0.15f + 0.7f * hashUnit(wx, wz, 32);
+            float d = std::hypot(fx - px, fz - pz) * size;
+            if (d < best) {
+                second = best;
+                best = d;
+                id = hash2(wx, wz, 33);
+            } else if (d < second) {
+                second = d;
+            }
+        }
+    return {id, (second - best) * 0.5f};
+}
+
 float wetness(float flow) { return smoothstep(1.5f, 4.0f, std::log1p(flow)); }
 
 float runwayMask(float x, float z) {
@@ -104,13 +135,24 @@ Ground wales(const Sample& s) {
     Rgb grass = mixc(Rgb{0.30f, 0.45f, 0.18f}, Rgb{0.40f, 0.50f, 0.21f}, 0.5f + 0.5f * fbm(s.u, s.w, 16, 3, 0.5f, 804));
     Rgb moor = mixc(Rgb{0.40f, 0.32f, 0.30f}, Rgb{0.46f, 0.40f, 0.28f}, 0.5f + 0.5f * n);
     float bracken = smoothstep(0.3f, 0.5f, fbm(s.u, s.w, 12, 3, 0.5f, 805)) * smoothstep(0.2f, 0.45f, s.slope) * (1 - upland);
+    // Walled fields on the valley floors and lower slopes.
+    float farmed = (1 - smoothstep(90, 140, s.h + 20 * n)) * (1 - smoothstep(0.2f, 0.35f, s.slope));
+    if (farmed > 0) {
+        FieldCell cell = fieldAt(s.x, s.z);
+        const Rgb crops[5] = {{0.30f, 0.47f, 0.17f}, {0.38f, 0.52f, 0.20f}, {0.46f, 0.52f, 0.24f}, {0.27f, 0.42f, 0.18f}, {0.55f, 0.54f, 0.30f}};
+        Rgb field = mulc(crops[cell.id % 5], 0.96f + 0.06f * fbm(s.u, s.w, 128, 2, 0.5f, 807));
+        float wall = 1 - smoothstep(0.8f, 2.2f, cell.edge);
+        field = mixc(field, Rgb{0.22f, 0.28f, 0.16f}, wall * 0.85f);
+        grass = mixc(grass, field, farmed);
+    }
     Rgb c = mixc(grass, moor, upland);
     c = mixc(c, Rgb{0.55f, 0.40f, 0.22f}, bracken * 0.7f);
     c = mixc(c, Rgb{0.22f, 0.36f, 0.16f}, wetness(s.flow) * 0.5f);
     Rgb rock = mixc(Rgb{0.42f, 0.43f, 0.42f}, Rgb{0.52f, 0.52f, 0.48f}, 0.5f + 0.5f * n);
     c = mixc(c, rock, steep);
     g.colour = mulc(c, 0.93f + 0.1f * fine);
-    g.coverage[0] = (1 - upland) * (1 - steep) * (1 - bracken * 0.6f) * 0.85f;
+    // Grass tiles the rough ground; the fields keep their own colours.
+    g.coverage[0] = (1 - upland) * (1 - steep) * (1 - bracken * 0.6f) * 0.85f * (1 - farmed * 0.65f);
     g.coverage[1] = upland * (1 - steep) * 0.85f;
     g.coverage[2] = steep * 0.8f;
     return g;
