@@ -169,6 +169,20 @@ bool readCommon(TokenReader& r, Common& c) {
     return ok;
 }
 
+// The water's square ends under the ground all round, so its edges never
+// show.
+void waterUnderRim(float x, float z, float half, float level, const ReadTerrain& terrain, const std::string& where,
+                   Problems& out) {
+    for (float t = -half; t <= half; t += 2)
+        for (Vec3 q : {Vec3{x + t, 0, z - half}, Vec3{x + t, 0, z + half}, Vec3{x - half, 0, z + t}, Vec3{x + half, 0, z + t}}) {
+            float h;
+            if (terrain.heightAt(q.x, q.z, h) && h <= level) {
+                out.add(where, fmt("the water at (%.0f, %.0f) shows its edge at height %.2f", x, z, h));
+                return;
+            }
+        }
+}
+
 void skipTokens(TokenReader& r, int n) {
     for (int k = 0; k < n; ++k) r.skip();
 }
@@ -291,8 +305,19 @@ void checkScene(const std::string& landscape, const std::string& folder, const s
             readCommon(r, c);
             skipTokens(r, 7);
             needMeshAndTextures(folder, c.mesh, content, out, where);
+            MeshArrays m;
+            std::string error;
+            if (succeeded(loadKwxFile(folder + "/" + c.mesh, m, error))) {
+                float half = 0;
+                for (const MeshVertex& v : m.vertices) half = std::max(half, std::fabs(v.x) * c.scale.x);
+                waterUnderRim(c.pos.x, c.pos.z, half, c.pos.y, terrain, where, out);
+            }
         } else if (type == "WATER_REF") {
-            skipTokens(r, 3 + 4 + 3 + 5 + 3 + 4 + 2 + 2 + 2 + 2 + 2);
+            float sizeX, sizeZ;
+            Vec3 pos;
+            r.skip() && r.readFloat(sizeX, "DIM x") && r.readFloat(sizeZ, "DIM z") && r.skip() && readVec(r, pos);
+            skipTokens(r, 3 + 5 + 3 + 4 + 2 + 2 + 2 + 2 + 2);
+            waterUnderRim(pos.x, pos.z, std::max(sizeX, sizeZ) / 2, pos.y, terrain, where, out);
             content.files.insert("stream.kwi");
             content.files.insert("watersplash.kwi");
         } else if (type == "SKY_DOME") {
