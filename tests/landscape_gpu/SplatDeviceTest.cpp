@@ -108,3 +108,26 @@ TEST_F(SplatDevice, GeneratedLayersAreLoadedUsedAndDrawn) {
     EXPECT_GT(scene->drawnCount(), 0);
     EXPECT_LT(scene->drawnCount(), scene->objectCount());
 }
+
+TEST_F(SplatDevice, TerrainDetailOffTakesTheCombinedBaseAndNoLayers) {
+    if (!std::filesystem::exists(std::string(SD_DIST_DIR) + "/landscapes/3d/Wales/Wales1.scn"))
+        GTEST_SKIP() << "no generated landscapes";
+    std::unique_ptr<Scene> scene;
+    std::string error;
+    LandscapeLoadOptions options;
+    options.terrainDetail = false;
+    ASSERT_TRUE(loadLandscape(*context, SD_DIST_DIR, "Wales", 0, false, options, nullptr, worldSceneMakers(), scene,
+                              error))
+        << error;
+    TerrainSplatSet& set = scene->splatSet();
+    EXPECT_NE(set.baseTexture(), nullptr);
+    EXPECT_EQ(scene->terrainShadowMap(), nullptr);
+    EXPECT_EQ(set.detailTexture(), nullptr);
+    ASSERT_GT(set.layerCount(), 0);
+    for (int j = 0; j < set.layerCount(); ++j) {
+        EXPECT_FALSE(set.layerName(j).empty());
+        EXPECT_EQ(set.layerTexture(j), nullptr);
+        EXPECT_EQ(set.coverageMap(j), nullptr);
+        for (int s = 0; s < set.squareCount(); ++s) EXPECT_EQ(set.square(s)->layerMesh(j), nullptr);
+    }
+}
