@@ -62,11 +62,19 @@ std::string number(float v) {
 
 std::string triple(Vec3 v) { return number(v.x) + " " + number(v.y) + " " + number(v.z); }
 
-bool readVec(TokenReader& reader, Vec3& v, const char* what) {
-    return reader.readFloat(v.x, what) && reader.readFloat(v.y, what) && reader.readFloat(v.z, what);
+// Record values beyond this size would take the physics outside what ODE
+// can integrate (it aborts on the non-finite states they lead to).
+constexpr float kMaxRecordValue = 1e6f;
+
+bool readBounded(TokenReader& reader, float& v, const char* what) {
+    if (!reader.readFloat(v, what)) return false;
+    if (std::fabs(v) > kMaxRecordValue) return reader.fail(std::string(what) + " is beyond 1000000 in size");
+    return true;
 }
 
-bool positive(Vec3 v) { return v.x > 0 && v.y > 0 && v.z > 0; }
+bool readVec(TokenReader& reader, Vec3& v, const char* what) {
+    return readBounded(reader, v.x, what) && readBounded(reader, v.y, what) && readBounded(reader, v.z, what);
+}
 
 void toOde(const Matrix& m, dMatrix3 r) {
     for (int i = 0; i < 3; ++i) {
@@ -145,14 +153,14 @@ int Part::readRecord(TokenReader& reader, Aircraft* aircraft, const Files& files
         return reader.fail("the parent index " + std::to_string(r.parentIndex) + " is not an earlier part"), kFailed;
 
     for (const FloatField& f : kAngleFields)
-        if (!reader.skip(f.keyword) || !reader.readFloat(r.*f.field, f.keyword)) return kFailed;
+        if (!reader.skip(f.keyword) || !readBounded(reader, r.*f.field, f.keyword)) return kFailed;
     for (const FloatField& f : kForceFields)
-        if (!reader.skip(f.keyword) || !reader.readFloat(r.*f.field, f.keyword)) return kFailed;
+        if (!reader.skip(f.keyword) || !readBounded(reader, r.*f.field, f.keyword)) return kFailed;
     int material = 0;
     if (!reader.skip("material") || !reader.readInt(material, "a material")) return kFailed;
     r.material = material >= 1 && material <= 3 ? material : kMaterialOrdinary;
     for (const FloatField& f : kWaterFields)
-        if (!reader.skip(f.keyword) || !reader.readFloat(r.*f.field, f.keyword)) return kFailed;
+        if (!reader.skip(f.keyword) || !readBounded(reader, r.*f.field, f.keyword)) return kFailed;
 
     int alpha = 0, hide = 0, useColl = 0, distanceCull = 0;
     if (!reader.skip("alpha") || !reader.readInt(alpha, "alpha") || !reader.skip("hide") ||
@@ -167,12 +175,16 @@ int Part::readRecord(TokenReader& reader, Aircraft* aircraft, const Files& files
         !readVec(reader, r.centreOffset, "a centre offset") ||
         !readVec(reader, r.defCentreOffset, "a default centre offset"))
         return kFailed;
-    if (!reader.skip("mass") || !reader.readFloat(r.mass, "a mass") || !reader.readFloat(r.dmass, "a mass") ||
+    if (!reader.skip("mass") || !readBounded(reader, r.mass, "a mass") || !readBounded(reader, r.dmass, "a mass") ||
         !readVec(reader, r.moi, "an inertia") || !readVec(reader, r.dmoi, "an inertia"))
         return kFailed;
-    // The first part's mass is the aircraft's: it must be a real one.
-    const bool massValid = r.mass > 0 && positive(r.moi);
-    if (first && !massValid) return reader.fail("the main part needs a mass and inertia above 0"), kFailed;
+    // The first part's mass is the aircraft's: it must be a real one. Below
+    // this an inertia is no inertia for the solver.
+    const float kMinInertia = 1e-6f;
+    const bool massValid =
+        r.mass >= kMinInertia && r.moi.x >= kMinInertia && r.moi.y >= kMinInertia && r.moi.z >= kMinInertia;
+    if (first && !massValid)
+        return reader.fail("the main part needs a mass and inertia of at least 0.000001"), kFailed;
 
     int aeroOff = 0;
     if (!reader.readInt(aeroOff, "aeroOff")) return kFailed;

@@ -50,6 +50,9 @@ TEST(FlightScript, RefusesABadLineByNumberAndReason) {
         {"start 0 0 0 1 0 0 4 1\n", "s.txt, line 1: a start list 0..3"},
         {"\n\nsteps -1\n", "s.txt, line 3: a step count"},
         {"print 0\n", "s.txt, line 1: a print interval"},
+        {"body a 0 2e5 0 1\n", "s.txt, line 1: a body position must lie within 100000"},
+        {"body a 0 0 0 1e30\n", "s.txt, line 1: the edge must be at most 1000"},
+        {"pilot p box 1e30 1 1 1 1\n", "s.txt, line 1: the mass must be at most 1e+06"},
         {"body aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa 0 0 0 1\n",
          "s.txt, line 1: a name is longer than 63 characters"},
     };

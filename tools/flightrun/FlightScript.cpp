@@ -1,10 +1,17 @@
 #include "tools/flightrun/FlightScript.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "platform/system/TokenReader.h"
 
 namespace {
+
+std::string shortNumber(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(v));
+    return text;
+}
 
 class LineParser {
 public:
@@ -12,13 +19,20 @@ public:
         : reader_(text, name), name_(name), lineNumber_(lineNumber) {}
 
     bool number(float& out, const char* what) { return reader_.readFloat(out, what); }
-    bool positive(float& out, const char* what) {
+    bool positive(float& out, const char* what, float most) {
         if (!number(out, what)) return false;
         if (!(out > 0)) return fail(std::string(what) + " must be above 0");
+        if (out > most) return fail(std::string(what) + " must be at most " + shortNumber(most));
+        return true;
+    }
+    bool coordinate(float& out, const char* what) {
+        if (!number(out, what)) return false;
+        if (std::fabs(out) > kFlightScriptMaxCoordinate)
+            return fail(std::string(what) + " must lie within " + shortNumber(kFlightScriptMaxCoordinate));
         return true;
     }
     bool vec(Vec3& out, const char* what) {
-        return number(out.x, what) && number(out.y, what) && number(out.z, what);
+        return coordinate(out.x, what) && coordinate(out.y, what) && coordinate(out.z, what);
     }
     bool integer(int& out, int lo, int hi, const char* what) { return reader_.readIntIn(out, lo, hi, what); }
     bool word(std::string& out, const char* what) {
@@ -64,7 +78,8 @@ private:
 
 bool parseLine(LineParser& p, const std::string& command, FlightScript& out) {
     if (command == "ground") {
-        if (!p.number(out.groundHeight, "the ground height") || !p.positive(out.groundSize, "the ground size"))
+        if (!p.coordinate(out.groundHeight, "the ground height") ||
+            !p.positive(out.groundSize, "the ground size", 2 * kFlightScriptMaxCoordinate))
             return false;
         out.hasGround = true;
     } else if (command == "start") {
@@ -77,7 +92,8 @@ bool parseLine(LineParser& p, const std::string& command, FlightScript& out) {
         out.starts.push_back(s);
     } else if (command == "body") {
         FlightScript::Body b;
-        if (!p.objectName(b.name) || !p.vec(b.position, "a body position") || !p.positive(b.edge, "the edge"))
+        if (!p.objectName(b.name) || !p.vec(b.position, "a body position") ||
+            !p.positive(b.edge, "the edge", kFlightScriptMaxEdge))
             return false;
         if (out.bodies.size() >= kFlightScriptMaxObjects) return p.fail("too many bodies");
         out.bodies.push_back(b);
@@ -86,9 +102,10 @@ bool parseLine(LineParser& p, const std::string& command, FlightScript& out) {
         std::string shape;
         if (!p.objectName(a.name) || !p.word(shape, "a shape")) return false;
         if (shape != "box") return p.fail("the only pilot shape is box, not \"" + shape + "\"");
-        if (!p.positive(a.mass, "the mass") || !p.positive(a.moi.x, "an inertia") ||
-            !p.positive(a.moi.y, "an inertia") || !p.positive(a.moi.z, "an inertia") ||
-            !p.positive(a.edge, "the edge"))
+        if (!p.positive(a.mass, "the mass", kFlightScriptMaxMass) ||
+            !p.positive(a.moi.x, "an inertia", kFlightScriptMaxMass) ||
+            !p.positive(a.moi.y, "an inertia", kFlightScriptMaxMass) ||
+            !p.positive(a.moi.z, "an inertia", kFlightScriptMaxMass) || !p.positive(a.edge, "the edge", kFlightScriptMaxEdge))
             return false;
         if (out.pilots.size() >= 8) return p.fail("at most 8 pilots have start slots");
         out.pilots.push_back(a);

@@ -46,6 +46,12 @@ struct FlightScript {
 inline constexpr int kFlightScriptMaxSteps = 10000000;
 inline constexpr size_t kFlightScriptMaxObjects = 1000;
 inline constexpr size_t kFlightScriptMaxName = 63;
+// Sizes the physics integrates sensibly (ODE aborts on the states that
+// values far beyond them lead to): coordinates within 100 km, boxes up to
+// 1 km, masses and inertias up to 10^6.
+inline constexpr float kFlightScriptMaxCoordinate = 100000;
+inline constexpr float kFlightScriptMaxEdge = 1000;
+inline constexpr float kFlightScriptMaxMass = 1e6f;
 
 // False with "name, line N: why" in `error` for the first bad line.
 bool parseFlightScript(std::string_view text, const std::string& name, FlightScript& out, std::string& error);
