@@ -598,10 +598,19 @@ void Part::updateRenderMatrix() {
         physics_ = rotation * translation(p);
     }
     world_ = physics_;
+    followWorldMatrix();
+}
+
+void Part::followWorldMatrix() {
     Vec3 origin{world_.m[3][0], world_.m[3][1], world_.m[3][2]};
     if (hasBoundsCentre_) centre_ = origin + vec3TransformNormal(boundsCentre_, world_);
     else if (Mesh* m = mesh()) centre_ = vec3TransformCoord(m->getCentre(), world_);
     else centre_ = origin;
+}
+
+void Part::update(float dt) {
+    (void)dt;
+    followWorldMatrix();
 }
 
 void Part::updateCollisionShape() {

@@ -167,6 +167,9 @@ public:
     // The base class's step: airflow, then aerodynamic force or damping.
     virtual void step(float dt);
     void advance(float dt) override;
+    // Every frame: the bounding sphere follows the world matrix (which
+    // replays set without the physics).
+    void update(float dt) override;
     void updateAirflow();
     void aeroForce();
     void damp(float dt);
@@ -272,6 +275,8 @@ private:
     // Refusals of readRecord name the field.
     bool readName(TokenReader& reader, std::string& out, const char* what);
     void placeMassFromMesh();
+    // The bounding sphere's centre from the world matrix.
+    void followWorldMatrix();
     // One particle of the black or fire smoke at the part, into its scene.
     void emitSmoke(bool black);
 
