@@ -16,6 +16,7 @@
 #include "platform/system/TokenReader.h"
 #include "world/objects/TerrainSplatSet.h"
 #include "world/objects/TerrainSplatSquare.h"
+#include "world/objects/SceneryObjects.h"
 #include "world/objects/WorldObjectMakers.h"
 #include "world/scene/LandscapeLoader.h"
 #include "world/scene/Scene.h"
@@ -48,7 +49,8 @@ class GeneratedLandscape : public ::testing::TestWithParam<const char*> {};
 TEST_P(GeneratedLandscape, EveryCourseLoadsWithItsObjects) {
     if (!hasDist()) GTEST_SKIP() << "no generated landscapes in " << SD_DIST_DIR;
     const std::string name = GetParam();
-    const SceneMakers makers = worldSceneMakers();
+    SceneMakers makers = worldSceneMakers();
+    addSceneryMakers(makers);
     for (int variant = 0; variant < 4; ++variant) {
         SCOPED_TRACE(name + std::to_string(variant + 1));
         RenderContext context(nullptr);
@@ -60,7 +62,10 @@ TEST_P(GeneratedLandscape, EveryCourseLoadsWithItsObjects) {
         std::map<std::string, int> lines = linesByType(landscapeFolderOf(SD_DIST_DIR, name, false) + "/" +
                                                        sceneFileNameOf(name, variant));
         std::map<std::string, int> objects;
-        for (int i = 0; i < scene->objectCount(); ++i) ++objects[objectTypeName(scene->object(i)->type())];
+        // Objects a class makes beside its own (a windmill's tower) are not
+        // saved to file and come from no line.
+        for (int i = 0; i < scene->objectCount(); ++i)
+            if (scene->object(i)->savedToFile()) ++objects[objectTypeName(scene->object(i)->type())];
         for (int code = 0; code < kObjectTypeCount; ++code) {
             if (!makers.find(code)) continue;
             EXPECT_EQ(objects[objectTypeName(code)], lines[objectTypeName(code)]) << objectTypeName(code);
@@ -72,7 +77,7 @@ TEST_P(GeneratedLandscape, EveryCourseLoadsWithItsObjects) {
         int grounded = 0;
         for (int i = 0; i < scene->objectCount(); ++i) {
             SceneObject* o = scene->object(i);
-            if (o->type() != ObjectType::STANDARD) continue;
+            if (o->type() != ObjectType::STANDARD || !o->savedToFile()) continue;
             const Vec3& p = o->position();
             EXPECT_NEAR(p.y, scene->terrainGrid()->heightAt(p.x, p.z), 1e-3) << o->meshName() << " at " << p.x << ", " << p.z;
             ++grounded;

@@ -24,6 +24,7 @@
 #include "tools/kwimage/KwImageWriter.h"
 #include "tools/sceneview/DemoScene.h"
 #include "tools/sceneview/FreeCamera.h"
+#include "world/objects/SceneryObjects.h"
 #include "world/objects/WorldObjectMakers.h"
 #include "world/scene/LandscapeLoader.h"
 
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
     } else {
         GameSettings settings;
         SceneMakers makers = worldSceneMakers();
+        addSceneryMakers(makers);
         if (!loadLandscape(*context, programFolder, landscape, course - 1, false,
                            landscapeLoadOptions(settings, false), nullptr, makers, scene, error))
             scene.reset();
