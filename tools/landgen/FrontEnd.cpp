@@ -54,9 +54,10 @@ const WaterPatch* waterAt(const std::vector<WaterPatch>& water, float x, float z
 }  // namespace
 
 Image previewPicture(const Relief& relief, const Image& ground, const SkyLook& sky, Rgb fog,
-                     const std::vector<WaterPatch>& water) {
+                     const std::vector<WaterPatch>& water, const std::vector<PreviewTree>& trees) {
     const int w = 1024, h = 768;
     Image big(w, h);
+    std::vector<float> depthOf(static_cast<size_t>(w) * h, 1e9f);
     const Vec3 eye{-1350, 560, -1450};
     const Vec3 target{0, 40, 80};
     Vec3 forward = normalise(sub(target, eye));
@@ -92,7 +93,10 @@ Image previewPicture(const Relief& relief, const Image& ground, const SkyLook& s
             float dist = std::sqrt(dot(rel, rel));
             float haze = smoothstep(500.0f, 4600.0f, dist);
             Rgb shaded = mixc(c, fog, haze * 0.9f);
-            for (int r = std::max(0, row); r < lowest; ++r) big.setPixel(col, r, toArgb(shaded));
+            for (int r = std::max(0, row); r < lowest; ++r) {
+                big.setPixel(col, r, toArgb(shaded));
+                depthOf[static_cast<size_t>(r) * w + col] = depth;
+            }
             lowest = std::max(0, row);
         }
         for (int r = 0; r < lowest; ++r) {
@@ -100,6 +104,40 @@ Image previewPicture(const Relief& relief, const Image& ground, const SkyLook& s
             Vec3 dir = normalise(add(add(forward, scale(right, sx)), scale(up, sy)));
             big.setPixel(col, r, toArgb(skyWithClouds(sky, dir)));
         }
+    }
+    // Trees of the land and of its nearer tiled copies, far ones first.
+    struct Sprite {
+        Vec3 base;
+        const PreviewTree* tree;
+        float depth;
+    };
+    std::vector<Sprite> sprites;
+    for (int ox = -1; ox <= 1; ++ox)
+        for (int oz = -1; oz <= 1; ++oz)
+            for (const PreviewTree& t : trees) {
+                Vec3 b{t.base.x + ox * kTerrainSize, t.base.y, t.base.z + oz * kTerrainSize};
+                float depth = dot(sub(b, eye), forward);
+                if (depth > 30 && depth < 3500) sprites.push_back({b, &t, depth});
+            }
+    std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.depth > b.depth; });
+    for (const Sprite& s : sprites) {
+        Vec3 rel = sub(s.base, eye);
+        float sx = w / 2.0f + dot(rel, right) / s.depth * focal;
+        float sy = h / 2.0f - dot(rel, up) / s.depth * focal;
+        float tall = s.tree->height / s.depth * focal, wide = s.tree->width / s.depth * focal;
+        float haze = smoothstep(500.0f, 4600.0f, s.depth);
+        for (int y = static_cast<int>(sy - tall); y <= static_cast<int>(sy); ++y)
+            for (int x = static_cast<int>(sx - wide); x <= static_cast<int>(sx + wide); ++x) {
+                if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                float up01 = (sy - y) / std::max(1.0f, tall);
+                float across = (x - sx) / std::max(0.5f, wide);
+                bool inside = s.tree->conical ? std::fabs(across) < (1 - up01) * 0.9f + 0.05f
+                                              : (across * across + (up01 - 0.6f) * (up01 - 0.6f) / 0.18f) < 1 || (std::fabs(across) < 0.12f && up01 < 0.35f);
+                if (!inside || depthOf[static_cast<size_t>(y) * w + x] < s.depth - 4) continue;
+                float lit = 0.8f + 0.35f * across * -sky.towardSun.x + 0.1f * up01;
+                Rgb c = mixc(mixc(s.tree->colour, Rgb{0, 0, 0}, 0.0f), fog, haze * 0.9f);
+                big.setPixel(x, y, toArgb(mixc(Rgb{c.r * lit, c.g * lit, c.b * lit}, fog, haze * 0.9f)));
+            }
     }
     return downsample(big, 2);
 }

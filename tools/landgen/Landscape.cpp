@@ -192,7 +192,7 @@ Props placeProps(const Relief& relief, const VertexGrid& ground, const std::arra
     switch (relief.land) {
     case Land::Siberia:
         types = {{"spruce.kwx", 1}};
-        treeTries = 9000;
+        treeTries = 40000;
         break;
     case Land::Wales:
         types = {{"oak.kwx", 0.65f}, {"pine.kwx", 0.35f}};
@@ -205,7 +205,8 @@ Props placeProps(const Relief& relief, const VertexGrid& ground, const std::arra
     case Land::Mars: break;
     }
     int trees = 0;
-    for (int k = 0; k < treeTries && trees < 520; ++k) {
+    const int maxTrees = relief.land == Land::Siberia ? 800 : 520;
+    for (int k = 0; k < treeTries && trees < maxTrees; ++k) {
         float x = rng.range(-limit, limit), z = rng.range(-limit, limit);
         float d = treeDensity(relief, x, z);
         float roll = rng.unit();
@@ -661,7 +662,19 @@ bool writeLandscape(Land land, const std::string& folder, std::string& error) {
         if (!savePicture(f + "course" + std::to_string(course + 1) + ".tga", courseMap(relief, surface.combined, gates, patches), error))
             return false;
         if (course == 0) {
-            Image preview = previewPicture(relief, surface.combined, look.sky, look.fog, patches);
+            std::vector<PreviewTree> trees;
+            for (const Placed& o : props.objects) {
+                if (o.type != "TREE") continue;
+                const std::string& m = o.fields.mesh;
+                float s = o.fields.scale.x;
+                PreviewTree t{o.fields.position, 14 * s, 3.2f * s, {0.12f, 0.22f, 0.14f}, true};
+                if (m == "oak.kwx") t = {o.fields.position, 12 * s, 5.5f * s, {0.20f, 0.32f, 0.12f}, false};
+                if (m == "pine.kwx") t = {o.fields.position, 16 * s, 2.6f * s, {0.14f, 0.24f, 0.13f}, true};
+                if (m == "juniper.kwx") t = {o.fields.position, 4.5f * s, 2.4f * s, {0.27f, 0.32f, 0.22f}, false};
+                if (m == "saguaro.kwx") t = {o.fields.position, 9 * s, 0.7f * s, {0.30f, 0.40f, 0.24f}, true};
+                trees.push_back(t);
+            }
+            Image preview = previewPicture(relief, surface.combined, look.sky, look.fog, patches, trees);
             if (!savePicture(f + "preview.jpg", preview, error) || !savePicture(f + name + "Thumb.tga", thumbnail(preview), error))
                 return false;
         }

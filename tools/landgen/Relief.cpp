@@ -233,7 +233,12 @@ void cutBasin(Field& f, Basin& b) {
     for (int j = 0; j < f.n; ++j)
         for (int i = 0; i < f.n; ++i) {
             float x = kTerrainMin + i * f.cell(), z = kTerrainMin + j * f.cell();
-            float d = wrappedDistance(x, z, b.x, b.z) / b.radius;
+            // The shore wanders in and out round the basin.
+            float dx = wrappedDelta(x - b.x), dz = wrappedDelta(z - b.z);
+            float a = std::atan2(dz, dx);
+            float shore = 1 + 0.22f * gradientNoise(1.6f * std::cos(a) + 7, 1.6f * std::sin(a) + 7, 1 << 16, 55) +
+                          0.08f * gradientNoise(4.0f * std::cos(a) + 3, 4.0f * std::sin(a) + 3, 1 << 16, 56);
+            float d = std::hypot(dx, dz) / (b.radius * shore);
             if (d > 2.8f) continue;
             float& h = f.at(i, j);
             if (d < 1) {

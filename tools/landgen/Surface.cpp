@@ -243,8 +243,10 @@ float treeDensity(const Relief& relief, float x, float z) {
     }
     switch (relief.land) {
     case Land::Siberia: {
+        // Stands of spruce: thick inside the forest patches, none outside.
         float f = fbm(u, w, 6, 4, 0.5f, 703);
-        return smoothstep(0.02f, 0.25f, f) * (1 - smoothstep(220, 300, h)) * (1 - smoothstep(0.4f, 0.6f, slope));
+        float stand = smoothstep(0.08f, 0.3f, f);
+        return stand * stand * (1 - smoothstep(220, 300, h)) * (1 - smoothstep(0.4f, 0.6f, slope));
     }
     case Land::Wales: {
         float f = fbm(u, w, 8, 4, 0.5f, 806);
