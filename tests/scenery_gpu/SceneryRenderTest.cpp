@@ -295,7 +295,33 @@ TEST_F(WaterRender, BumpMapWithoutDistortionLooksLikeNone) {
     ASSERT_EQ(plain.size(), bumped.size());
     int differing = 0;
     for (size_t i = 0; i < plain.size(); ++i) differing += near(plain[i], bumped[i], 40) ? 0 : 1;
-    EXPECT_LT(differing, int(plain.size() / 100)) << "pixels of " << plain.size();
+    EXPECT_LT(differing, int(plain.size() / 400)) << "pixels of " << plain.size();
+}
+
+TEST_F(WaterRender, DistortionMovesTheReflectionAndRipplesRun) {
+    std::vector<uint32_t> plain, bumped;
+    for (const char* style : {"STY 0 REFL 1 REFR 0 TRA 0 SPD 0.05", "STY 0 REFL 1 REFR 0.3 TRA 0 SPD 0.05"}) {
+        buildLake(true, style);
+        ASSERT_TRUE(lake->hasBumpMap());
+        ASSERT_TRUE(reflection->createTargets());
+        scene->updateObjects(1);
+        ASSERT_TRUE(reflectedFrame(Vec3{0, 6, 0}));
+        (plain.empty() ? plain : bumped) = graphics->getD3DDevice()->readRenderTarget();
+        TearDown();
+        SetUp();
+    }
+    int differing = 0;
+    for (size_t i = 0; i < plain.size(); ++i) differing += near(plain[i], bumped[i], 40) ? 0 : 1;
+    EXPECT_GT(differing, int(plain.size() / 50)) << "pixels of " << plain.size();
+
+    buildLake(true, "STY 1 REFL 1 REFR 0.05 TRA 0.5 SPD 0");
+    ASSERT_TRUE(lake->hasBumpMap());
+    ASSERT_TRUE(reflection->createTargets());
+    for (int f = 0; f < 10; ++f) {
+        scene->updateObjects(0.05f);
+        ASSERT_TRUE(reflectedFrame(Vec3{0, 6, 0}));
+    }
+    EXPECT_TRUE(looksLike(pixelOf(Vec3{5, 7.5f, 28}), kGreen)) << "the pillar itself is not distorted";
 }
 
 TEST_F(WaterRender, NarrowWaterSeenAlongItsLengthIsDrawn) {
