@@ -187,7 +187,7 @@ Field siberia() {
     e.capacity = 0.3f;
     e.seed = s;
     erodeHydraulic(f, e, nullptr);
-    erodeThermal(f, 1.9f, 0.5f, 4);
+    erodeThermal(f, 1.5f, 0.5f, 24);
     return f;
 }
 
@@ -239,7 +239,7 @@ void cutBasin(Field& f, Basin& b) {
             float shore = 1 + 0.22f * gradientNoise(1.6f * std::cos(a) + 7, 1.6f * std::sin(a) + 7, 1 << 16, 55) +
                           0.08f * gradientNoise(4.0f * std::cos(a) + 3, 4.0f * std::sin(a) + 3, 1 << 16, 56);
             float d = std::hypot(dx, dz) / (b.radius * shore);
-            if (d > 2.8f) continue;
+            if (d > 4.0f) continue;
             float& h = f.at(i, j);
             if (d < 1) {
                 float bowl = b.level - depth * std::pow(1 - d * d, 0.6f) - 0.3f;
@@ -250,6 +250,11 @@ void cutBasin(Field& f, Basin& b) {
                 // water's square, then gives way to the land.
                 float rimTarget = b.level + 0.8f + 2.5f * smoothstep(1.0f, 1.4f, d);
                 h = lerp(std::max(h, rimTarget), h, smoothstep(1.8f, 2.8f, d));
+                // Higher ground falls to the shore at a walkable slope, as in
+                // a corrie, never in a wall.
+                float cap = b.level + 0.6f * (d - 1) * b.radius * shore;
+                float k = 8.0f, diff = h - cap;
+                h = diff > k ? cap : (diff < -k ? h : h - (diff + k) * (diff + k) / (4 * k));
             }
         }
 }
@@ -307,7 +312,7 @@ Relief makeRelief(Land land) {
     case Land::Siberia:
         r.height = siberia();
         rescale(r.height, 6, 440);
-        r.basins = {{-560, 520, 140, 0, true}, {470, -420, 42, 0, false}};
+        r.basins = {{-560, 520, 140, 0, true}, {-380, -560, 42, 0, false}};
         break;
     case Land::Wales:
         r.height = wales();
