@@ -67,6 +67,7 @@ void Scene::createEnvCubeTargets() {}
 void Scene::createEnvViewTargets() {}
 void Scene::removeFromCullingTree(SceneObject& object) {
     if (cullingTree_) cullingTree_->removeObject(object);
+    eraseKeepingOrder(untreedStatics_, &object);
     if (object.type() == ObjectType::TER_SPLAT) splatSet_->removeSquare(&object);
 }
 
@@ -98,6 +99,7 @@ void Scene::buildCullingTree() {
         hi = Vec3{std::max(hi.x, b.x), std::max(hi.y, b.y), std::max(hi.z, b.z)};
     }
     cullingTree_.reset();
+    untreedStatics_.clear();
     cullingTree_ = CullingNode::build(nullptr, lo, hi - lo, statics);
 }
 
@@ -137,6 +139,7 @@ SceneObject* Scene::addObject(std::unique_ptr<SceneObject> object) {
         o->setDynamicIndex(dynamicCount());
         dynamicObjects_.push_back(o);
     }
+    if (cullingTree_ && !o->dynamic()) untreedStatics_.push_back(o);
     return o;
 }
 
@@ -541,6 +544,7 @@ void Scene::cullObjects() {
 void Scene::markStaticVisible() {
     if (cullingTree_) {
         cullingTree_->markVisible(context_);
+        for (SceneObject* o : untreedStatics_) o->cullToView(context_);
         return;
     }
     // Until the culling tree is built, static objects test their own spheres.

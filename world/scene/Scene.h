@@ -167,7 +167,8 @@ public:
     // Every TER_SPLAT square of the scene, drawn by the splat passes.
     TerrainSplatSet& splatSet() const { return *splatSet_; }
     // The view culling tree over every static object, in the scene box
-    // widened to take in their bounds; replaces a tree built before.
+    // widened to take in their bounds; replaces a tree built before. Static
+    // objects added later test their own spheres.
     void buildCullingTree();
     CullingNode* cullingTree() const { return cullingTree_.get(); }
     // Bullets are drawn with this mesh; none when it did not load.
@@ -273,6 +274,8 @@ private:
     std::unique_ptr<Texture> terrainShadowMap_;
     std::unique_ptr<TerrainSplatSet> splatSet_;
     std::unique_ptr<CullingNode> cullingTree_;
+    // Static objects added after the tree was built: they cull themselves.
+    std::vector<SceneObject*> untreedStatics_;
     std::unique_ptr<Mesh> bulletMesh_;
     std::vector<SceneObject*> splatSquares_;
     std::string meshFolder_;
