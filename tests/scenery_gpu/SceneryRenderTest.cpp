@@ -22,12 +22,16 @@
 #include "tests/scene/SceneFixtures.h"
 #include "tests/support/Offscreen.h"
 #include "world/objects/Checkpoint.h"
+#include "world/objects/WorldObjectMakers.h"
+#include "world/objects/SceneryObjects.h"
 #include "world/objects/Decal.h"
 #include "world/objects/ReflectiveWater.h"
 #include "world/objects/SkyBox.h"
 #include "world/objects/SkyDome.h"
 #include "world/objects/Sun.h"
+#include "world/scene/LandscapeLoader.h"
 #include "world/scene/Scene.h"
+#include "world/scene/TerrainHeightGrid.h"
 #include "world/scene/WaterReflection.h"
 
 namespace {
@@ -365,6 +369,51 @@ TEST_F(SceneryRender, GateDrawsOnlyWhileHighlighted) {
     ASSERT_TRUE(g.highlighted());
     frame(Vec3{}, Vec3{0, 0, 1}, Vec3{0, 1, 0});
     EXPECT_TRUE(looksLike(pixelAt(0.5f, 0.5f), kGreen));
+}
+
+// The lakes of a generated landscape: each level lies above the terrain
+// inside it, and the reflection over splat terrain changes the lake.
+TEST_F(SceneryRender, GeneratedLakesLieAboveTheirBasinsAndReflect) {
+    const std::string name = "Siberia";
+    if (!std::filesystem::exists(std::string(SD_DIST_DIR) + "/landscapes/3d/Siberia/Siberia2.scn"))
+        GTEST_SKIP() << "no generated landscapes in " << SD_DIST_DIR;
+    open();
+    SceneMakers makers = worldSceneMakers();
+    addSceneryMakers(makers);
+    LandscapeLoadOptions options;
+    options.reflectionSize = 256;
+    options.wavyReflections = true;
+    std::string error;
+    scene.reset();
+    ASSERT_TRUE(loadLandscape(*context, SD_DIST_DIR, name, 1, false, options, nullptr, makers, scene, error)) << error;
+    ASSERT_GT(scene->waterCount(), 0);
+    for (int w = 0; w < scene->waterCount(); ++w) {
+        auto* lake = dynamic_cast<ReflectiveWater*>(scene->waterObject(w));
+        ASSERT_TRUE(lake && lake->mesh());
+        // The middle fifth of the rectangle is water; its banks may rise above it.
+        float minX, minZ, maxX, maxZ;
+        lake->rectangle(minX, minZ, maxX, maxZ);
+        for (float fx : {0.4f, 0.5f, 0.6f})
+            for (float fz : {0.4f, 0.5f, 0.6f}) {
+                float x = minX + (maxX - minX) * fx, z = minZ + (maxZ - minZ) * fz;
+                float ground = scene->terrainGrid()->heightAt(x, z);
+                EXPECT_LT(ground, lake->level()) << "lake " << w << " at " << x << " " << z;
+            }
+    }
+    auto* lake = dynamic_cast<ReflectiveWater*>(scene->waterObject(0));
+    reflection = std::make_unique<WaterReflection>(*scene);
+    ASSERT_TRUE(reflection->createTargets());
+    Vec3 eye = lake->centre() + Vec3{0, 40, -lake->radius()};
+    Vec3 target = lake->centre();
+    begin(eye, target, Vec3{0, 1, 0});
+    end();
+    uint32_t without = pixelOf(target);
+    begin(eye, target, Vec3{0, 1, 0});
+    ASSERT_TRUE(reflection->render());
+    EXPECT_GT(reflection->reflectedOpaque().size(), 0u);
+    lake->render(*context);
+    end();
+    EXPECT_FALSE(near(pixelOf(target), without, 2)) << "the reflection shows on the lake";
 }
 
 }  // namespace
