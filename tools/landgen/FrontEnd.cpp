@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <string>
 
 #include "tools/landgen/MeshBuilder.h"
@@ -170,7 +171,14 @@ Image courseMap(const Relief& relief, const Image& ground, const std::vector<Gat
             picturekit::line(map, x0, y0, x1, y1, pass == 0 ? 4.0f : 1.8f, pass == 0 ? dark : path, pass == 0 ? 0.6f : 1.0f);
         }
     picturekit::Lettering digits;
-    bool haveDigits = digits.open("Verdana", true);
+    bool haveDigits;
+    {
+        // The landscapes are drawn on threads of their own; finding the face
+        // goes through the font configuration one at a time.
+        static std::mutex fontSearch;
+        std::lock_guard<std::mutex> lock(fontSearch);
+        haveDigits = digits.open("Verdana", true);
+    }
     for (size_t i = 0; i < n; ++i) {
         auto [x, y] = toMap(gates[i].position.x, gates[i].position.z);
         float s = std::sin(gates[i].yaw), c = std::cos(gates[i].yaw);
