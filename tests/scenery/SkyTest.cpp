@@ -189,7 +189,9 @@ TEST_F(SunTest, SolidObjectsOnTheRayHideTheSunParticlesAndWaterDoNot) {
     } cases[] = {
         {ObjectType::TREE, {0, 0, 50}, true},       {ObjectType::BODY, {0, 0, 50}, true},
         {ObjectType::STANDARD, {0, 0, 150}, true},  // beyond the sun: the ray goes on
-        {ObjectType::STANDARD, {5, 0, 50}, false},  {ObjectType::PART, {0, 0, 50}, false},
+        {ObjectType::STANDARD, {5, 0, 50}, false},  {ObjectType::STANDARD, {0, 0, -50}, false},  // behind the eye
+        {ObjectType::STANDARD, {0, 0, 0.5f}, true},  // round the eye
+        {ObjectType::PART, {0, 0, 50}, false},
         {ObjectType::WATER_REF, {0, 0, 50}, false}, {ObjectType::WATER, {0, 0, 50}, false},
         {ObjectType::THERMAL_OBJECT, {0, 0, 50}, false},
     };

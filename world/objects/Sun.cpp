@@ -37,6 +37,18 @@ void readColour(TokenReader& reader, Vec3& c) {
     reader.readFloat(c.z, "a blue value");
 }
 
+// Whether the ray from `origin` along `direction` (any distance ahead) can
+// meet the sphere: the cheap test before the mesh's triangles.
+bool rayMeetsSphere(const Vec3& origin, const Vec3& direction, const Vec3& centre, float radius) {
+    Vec3 toCentre = centre - origin;
+    float r2 = radius * radius;
+    float along = vec3Dot(toCentre, direction);
+    float length2 = vec3LengthSq(direction);
+    if (along < 0 || !(length2 > 0)) return vec3LengthSq(toCentre) <= r2;
+    float closest2 = vec3LengthSq(toCentre) - along * along / length2;
+    return closest2 <= r2;
+}
+
 }  // namespace
 
 Sun::Sun() {
@@ -128,6 +140,7 @@ void Sun::testOcclusion(const std::vector<SceneObject*>& objects, const Vec3& ey
     Vec3 direction = centre_ - eye;
     for (SceneObject* o : objects) {
         if (!o || !o->mesh() || !hidesTheSun(o->type())) continue;
+        if (!rayMeetsSphere(eye, direction, o->centre(), o->radius())) continue;
         Matrix inverse;
         if (!matrixInverse(inverse, nullptr, o->worldMatrix())) continue;
         Vec3 origin = vec3TransformCoord(eye, inverse);
