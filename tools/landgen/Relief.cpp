@@ -80,8 +80,13 @@ Field arizona() {
         float top = 230 + 45 * fbm(u, w, 2, 3, 0.5f, s + 5) + 70 * smoothstep(0.3f, 0.55f, mesa);
         float butte = 0, butteTop = top;
         for (const Butte& b : buttes) {
-            float d = wrappedDistance(x, z, b.x, b.z);
-            float edge = b.r * (1 + 0.18f * fbm(u, w, 16, 2, 0.5f, s + 6));
+            float dx = wrappedDelta(x - b.x), dz = wrappedDelta(z - b.z);
+            float d = std::hypot(dx, dz);
+            if (d > b.r * 2) continue;
+            // Outlines lobed and notched, not round.
+            float a = std::atan2(dz, dx);
+            float lobes = gradientNoise(1.8f * std::cos(a) + b.x * 0.01f, 1.8f * std::sin(a) + b.z * 0.01f, 1 << 16, s + 12);
+            float edge = b.r * (1 + 0.35f * lobes + 0.15f * fbm(u, w, 16, 2, 0.5f, s + 6));
             float m = smoothstep(edge * 1.05f, edge * 0.8f, d);
             if (m > butte) {
                 butte = m;

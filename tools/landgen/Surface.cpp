@@ -81,6 +81,12 @@ Ground arizona(const Sample& s) {
     floorColour = mixc(floorColour, Rgb{0.42f, 0.40f, 0.28f}, scrub * 0.45f);
     Rgb cliff = sandstoneBand(s.h, fbm(s.u, s.w, 16, 3, 0.5f, 504));
     if (s.h > 200) cliff = mixc(cliff, Rgb{0.86f, 0.78f, 0.64f}, smoothstep(200, 260, s.h) * 0.5f);
+    // Desert varnish runs down the faces in dark streaks.
+    float varnish = smoothstep(0.05f, 0.45f, fbm(s.u, s.w, 256, 2, 0.5f, 506));
+    cliff = mixc(cliff, Rgb{0.32f, 0.20f, 0.14f}, varnish * 0.45f);
+    // Pale rubble gathers at the foot of the cliffs.
+    float talus = smoothstep(0.2f, 0.45f, s.slope) * (1 - steep) * smoothstep(0.0f, 3.0f, s.cavity);
+    floorColour = mixc(floorColour, Rgb{0.82f, 0.66f, 0.50f}, talus * 0.6f);
     g.colour = mixc(floorColour, cliff, steep);
     g.colour = mulc(g.colour, 0.92f + 0.1f * fine);
     float wash = wetness(s.flow);
