@@ -20,7 +20,9 @@ protected:
     static constexpr int kWidth = 160, kHeight = 120;
 
     void SetUp() override { gfxTestHooks() = GfxTestHooks{}; }
-    void TearDown() override {
+    void TearDown() override { close(); }
+
+    void close() {
         scene.reset();
         meshes.clear();
         context.reset();
@@ -29,6 +31,7 @@ protected:
     }
 
     void openDevice(LandscapeLoadOptions options = {}) {
+        close();
         window = openHiddenWindow(kWidth, kHeight, "shadow test");
         ASSERT_TRUE(window);
         graphics = std::make_unique<GraphicsDevice>(window.get());
