@@ -127,17 +127,18 @@ public:
     // record that is cut short or holds a refused value answers non-zero and
     // leaves the reason in the reader. `aircraft` is the aircraft the part
     // will join (its current part count is the part's index), or null.
-    int readRecord(TokenReader& reader, Aircraft* aircraft, const Files& files);
+    // Classes that extend the record read and write their block after it.
+    virtual int readRecord(TokenReader& reader, Aircraft* aircraft, const Files& files);
     // The record with its keywords, "myType" and the part type first.
-    void writeRecord(std::ostream& out) const;
+    virtual void writeRecord(std::ostream& out) const;
     // A BODY line after its common fields: MASS, MOI, MAT. The body is
     // placed at POS with the object's rotation; useColl, floatVal 0.3, a box
     // mass of density 2 from the mesh box, material 2.
     bool readSceneLine(TokenReader& reader, Scene& scene) override;
     void writeSceneLine(std::ostream& out) const override;
     // Every default field := its current field, and back.
-    void storeDefaults();
-    void restoreDefaults();
+    virtual void storeDefaults();
+    virtual void restoreDefaults();
 
     // --- Body -------------------------------------------------------------
     // The root: up the parent links while neither detached nor useColl.
@@ -194,7 +195,7 @@ public:
     virtual void reset();
 
     // --- Matrices -------------------------------------------------------
-    void updateRenderMatrix();
+    virtual void updateRenderMatrix();
     void updateCollisionShape();
     // Body frame to world, with the centre offset of part 0 taken out.
     const Matrix& physicsMatrix() const { return physics_; }
@@ -221,11 +222,11 @@ public:
 
     // --- Editing --------------------------------------------------------------
     // A new plain part, the mirror image of this one about x = 0.
-    std::unique_ptr<Part> cloneMirrored();
+    virtual std::unique_ptr<Part> cloneMirrored();
     // The parameters as the mirror image about x = 0 (offset x and the
     // dihedral and sweep negated; input gains not copied); each part's
     // mirrorPartner names the other.
-    void copyMirroredTo(Part& other);
+    virtual void copyMirroredTo(Part& other);
     // Sets attachedOnly on every input of the channel.
     void setInputAttachedOnly(int channel);
 
@@ -270,6 +271,9 @@ public:
     void setBulletOwner(int owner) { bulletOwner_ = owner; }
     bool wasAwake() const { return wasAwake_; }
     void setWasAwake(bool on) { wasAwake_ = on; }
+
+protected:
+    OdeWorld& odeWorld() const { return odeWorld_; }
 
 private:
     // Refusals of readRecord name the field.
