@@ -162,6 +162,11 @@ Image courseMap(const Relief& relief, const Image& ground, const std::vector<Gat
     auto toMap = [&](float x, float z) {
         return std::pair<float, float>((x - kTerrainMin) / kTerrainSize * 256, (-kTerrainMin - z) / kTerrainSize * 256);
     };
+    // The start, under the course: the runway and a triangle pointing along it.
+    auto [sx, sy] = toMap(0, -320);
+    auto [ex, ey] = toMap(0, 320);
+    picturekit::line(map, sx, sy, ex, ey, 3.0f, {0.15f, 0.15f, 0.15f});
+    picturekit::polygon(map, {{sx - 5, sy + 4}, {sx + 5, sy + 4}, {sx, sy - 6}}, {1, 1, 1});
     const picturekit::Rgb dark{0.05f, 0.05f, 0.08f}, path{1.0f, 0.85f, 0.2f}, marker{0.95f, 0.3f, 0.1f};
     size_t n = gates.size();
     for (int pass = 0; pass < 2; ++pass)
@@ -188,11 +193,6 @@ Image courseMap(const Relief& relief, const Image& ground, const std::vector<Gat
         picturekit::disc(map, lx, ly, 5.5f, dark, 0.75f);
         if (haveDigits) digits.paintInBox(map, std::to_string(i + 1), lx - 6, ly - 6, 12, 12, 9, {1, 1, 1});
     }
-    // The start: the runway and a triangle pointing along it.
-    auto [sx, sy] = toMap(0, -320);
-    auto [ex, ey] = toMap(0, 320);
-    picturekit::line(map, sx, sy, ex, ey, 3.0f, {0.15f, 0.15f, 0.15f});
-    picturekit::polygon(map, {{sx - 5, sy + 4}, {sx + 5, sy + 4}, {sx, sy - 6}}, {1, 1, 1});
     return map;
 }
 
