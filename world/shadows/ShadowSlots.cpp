@@ -47,6 +47,11 @@ void setStates(GfxDevice& device, uint32_t& savedAmbient, RenderContext& context
 
 }  // namespace
 
+bool createSceneShadowBatch(ShadowReceiverBatch& batch, RenderContext& context) {
+    batch.create(context.getDevice());
+    return shadowTexturesAccepted(context);
+}
+
 bool isBakeCaster(const SceneObject& o) {
     return o.castsShadows() && !o.dynamic() && o.mesh() && o.type() != ObjectType::CHKPNT;
 }

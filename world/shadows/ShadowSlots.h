@@ -13,6 +13,10 @@ class ShadowReceiverBatch;
 
 namespace shadowslots {
 
+// The scene's part at its start: makes the receiver batch and answers
+// whether shadows are possible (the adapter takes A8L8 textures).
+bool createSceneShadowBatch(ShadowReceiverBatch& batch, RenderContext& context);
+
 // Redraws the texture of the caster's LOD unless that level is current:
 // blurred 5 x 5 at LOD 0, 3 x 3 at LOD 1, plain at 2 and 3.
 void renderShadowTexture(SceneObject& caster, ShadowSets& sets, RenderContext& context);
