@@ -136,7 +136,7 @@ Image previewPicture(const Relief& relief, const Image& ground, const SkyLook& s
                                               : (across * across + (up01 - 0.6f) * (up01 - 0.6f) / 0.18f) < 1 || (std::fabs(across) < 0.12f && up01 < 0.35f);
                 if (!inside || depthOf[static_cast<size_t>(y) * w + x] < s.depth - 4) continue;
                 float lit = 0.8f + 0.35f * across * -sky.towardSun.x + 0.1f * up01;
-                Rgb c = mixc(mixc(s.tree->colour, Rgb{0, 0, 0}, 0.0f), fog, haze * 0.9f);
+                const Rgb& c = s.tree->colour;
                 big.setPixel(x, y, toArgb(mixc(Rgb{c.r * lit, c.g * lit, c.b * lit}, fog, haze * 0.9f)));
             }
     }

@@ -321,9 +321,9 @@ struct Water {
     std::vector<WaterPatch> patches;
 };
 
-// The header shared by a landscape's courses, with the course's own parts
-// filled in by the caller.
-SceneHeader headerOf(const Look& look, Land land, const std::vector<std::string>& layers) {
+// The header shared by a landscape's courses; the caller adds each course's
+// thermals and weather.
+SceneHeader headerOf(const Look& look, const std::vector<std::string>& layers) {
     SceneHeader h;
     h.capacity = 16384;
     h.boxMin = {-1024, -20, -1024};
@@ -376,7 +376,6 @@ SceneHeader headerOf(const Look& look, Land land, const std::vector<std::string>
     wind.position = {0, 250, 0};
     wind.boxSize = {2048, 600, 2048};
     h.sounds.push_back(wind);
-    (void)land;
     return h;
 }
 
@@ -525,7 +524,7 @@ bool writeLandscape(Land land, const std::string& folder, std::string& error) {
     }
 
     for (int course = 0; course < 4; ++course) {
-        SceneHeader h = headerOf(look, land, layers);
+        SceneHeader h = headerOf(look, layers);
         const std::vector<Gate>& gates = courses[static_cast<size_t>(course)];
         // A thermal beside the second gate and one over the warmest slope.
         for (int t = 0; t < 2; ++t) {

@@ -59,14 +59,11 @@ MeshArrays houseMesh() {
     MeshBuilder b;
     b.material("house.jpg", {1, 1, 1, 1}, 10);
     const float hx = 4, hz = 3, eave = 4, ridge = 6.5f, below = -2.5f;
-    Vec2 wall0{0, 0}, wall1{0.5f, 0.5f};
     // Walls.
     b.quadToward({-hx, eave, -hz}, {hx, eave, -hz}, {hx, below, -hz}, {-hx, below, -hz}, uv(0, 0), uv(0.5f, 0), uv(0.5f, 0.5f), uv(0, 0.5f), {0, 0, -1});
     b.quadToward({-hx, eave, hz}, {hx, eave, hz}, {hx, below, hz}, {-hx, below, hz}, uv(0, 0), uv(0.5f, 0), uv(0.5f, 0.5f), uv(0, 0.5f), {0, 0, 1});
     b.quadToward({-hx, eave, -hz}, {-hx, eave, hz}, {-hx, below, hz}, {-hx, below, -hz}, uv(0, 0), uv(0.5f, 0), uv(0.5f, 0.5f), uv(0, 0.5f), {-1, 0, 0});
     b.quadToward({hx, eave, -hz}, {hx, eave, hz}, {hx, below, hz}, {hx, below, -hz}, uv(0, 0), uv(0.5f, 0), uv(0.5f, 0.5f), uv(0, 0.5f), {1, 0, 0});
-    (void)wall0;
-    (void)wall1;
     // Gables.
     b.faceToward({-hx, eave, -hz}, {-hx, eave, hz}, {-hx, ridge, 0}, uv(0, 0.3f), uv(0.5f, 0.3f), uv(0.25f, 0), {-1, 0, 0});
     b.faceToward({hx, eave, -hz}, {hx, eave, hz}, {hx, ridge, 0}, uv(0, 0.3f), uv(0.5f, 0.3f), uv(0.25f, 0), {1, 0, 0});
