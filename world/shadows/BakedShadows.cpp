@@ -22,12 +22,12 @@ Matrix castingMatrix(const SceneObject& caster) {
 
 }  // namespace
 
-bool prepare(SceneObject& square, ShadowSets& sets, RenderContext& context) {
+bool prepare(SceneObject& square, ShadowSets& sets) {
     Scene* scene = square.scene();
     if (!scene || !square.receivesShadows() || !scene->shadowsPossible() || !shadowslots::isShadowed(square))
         return false;
     const SceneShadowSettings& settings = scene->shadows();
-    if (!giveShadowSets(sets, context, heldShadowSize(settings.size), settings.darkness, true)) return false;
+    if (!giveShadowSets(sets, scene->context(), heldShadowSize(settings.size), settings.darkness, true)) return false;
     square.setShadowRadius(square.radius());
     return true;
 }

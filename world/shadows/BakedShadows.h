@@ -16,7 +16,7 @@ namespace bakedshadows {
 // After the scene is loaded: a square that receives shadows and lies in
 // some caster's prism gets both sets of the scene's (held) shadow size and
 // darkness, and its radius as its shadow radius. False when it gets none.
-bool prepare(SceneObject& square, ShadowSets& sets, RenderContext& context);
+bool prepare(SceneObject& square, ShadowSets& sets);
 
 // Every level not yet baked. With k = the scene's blur bias + level: k 0
 // blurs 5 x 5, k 1 blurs 3 x 3, k 2 or more copies the mask, and a
