@@ -1,6 +1,7 @@
 // Whole landscape loads without a device: the fixture landscape's objects,
 // tiling copies, variants, options, scenery off and the files refused whole.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -48,7 +49,8 @@ struct Loaded {
 class ScratchLandscape {
 public:
     explicit ScratchLandscape(const std::string& text) {
-        folder_ = std::filesystem::temp_directory_path() / ("landscape-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + std::to_string(counter()++));
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("landscape-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
         std::filesystem::create_directories(folder_);
         std::filesystem::copy(kTestland, folder_, std::filesystem::copy_options::recursive);
         std::ofstream(folder_ / "Scratch1.scn") << text;
@@ -167,7 +169,7 @@ TEST(LandscapeLoader, VariantNamesItsFileAndBulletMeshIsOptional) {
     std::unique_ptr<Scene> scene;
     std::string error;
     // A program folder whose landscapes/3d is the fixtures' folder.
-    const std::string program = (std::filesystem::temp_directory_path() / "landscape-program-test").string();
+    const std::string program = (std::filesystem::temp_directory_path() / ("landscape-program-" + std::to_string(::getpid()))).string();
     std::filesystem::remove_all(program);
     std::filesystem::create_directories(program + "/landscapes");
     std::filesystem::create_directory_symlink(kFixtures + "/3d", program + "/landscapes/3d");
