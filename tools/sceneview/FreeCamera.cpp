@@ -14,6 +14,7 @@ constexpr float kRadians = 3.14159265f / 180.0f;
 constexpr float kSpeed = 40;        // metres a second
 constexpr float kTurnSpeed = 60;    // degrees a second
 constexpr float kStartHeight = 40;  // metres over the start point
+constexpr float kDegreesPerPixel = 0.25f;
 
 // PC scan codes.
 enum : int {
@@ -46,6 +47,11 @@ void FreeCamera::move(const uint8_t keys[256], float seconds, const Scene& scene
     if (down(kR)) pitchDeg = std::min(89.0f, pitchDeg + kTurnSpeed * seconds);
     if (down(kF)) pitchDeg = std::max(-89.0f, pitchDeg - kTurnSpeed * seconds);
     scene.keepAboveSurface(position);
+}
+
+void FreeCamera::look(float dxPixels, float dyPixels) {
+    yawDeg += dxPixels * kDegreesPerPixel;
+    pitchDeg = std::clamp(pitchDeg - dyPixels * kDegreesPerPixel, -89.0f, 89.0f);
 }
 
 FreeCamera cameraOverStart(const Scene& scene) {

@@ -18,6 +18,7 @@
 #include "platform/image/Image.h"
 #include "platform/math/Maths.h"
 #include "platform/input/SdlInputBackend.h"
+#include "platform/shell/MessageSource.h"
 #include "platform/system/FileBytes.h"
 #include "platform/system/Paths.h"
 #include "platform/window/Window.h"
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
                          "       sceneview --landscape NAME [--course 1..4] [--program dir] "
                          "[--camera x y z yaw pitch] [--frames N] [--screenshot file.png] [--hidden] [--size w h]\n"
                          "keys: W/S forwards and back, A/D sideways, arrows turn, Q/E up and down, R/F pitch, "
-                         "Shift faster\n");
+                         "Shift faster; drag with the left mouse button to look round\n");
             return 2;
         }
     }
@@ -126,11 +127,16 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<InputBackend> input;
     std::unique_ptr<KeyboardDevice> keyboard;
+    std::unique_ptr<MouseDevice> mouse;
     if (scene && !landscape.empty() && !fixedCamera) {
         input = createSdlInputBackend();
         if (input && (failed(input->start()) || failed(input->createKeyboard(keyboard)))) keyboard.reset();
         if (keyboard) keyboard->acquire();
+        if (input && succeeded(input->createMouse(true, false, mouse))) mouse->acquire();
     }
+    MessageSource messages(*window);
+    bool dragging = false;
+    int lastMouseX = 0, lastMouseY = 0;
     if (!scene) {
         std::fprintf(stderr, "sceneview: %s\n", error.c_str());
         return 1;
@@ -138,10 +144,22 @@ int main(int argc, char** argv) {
     GfxDevice* device = graphics->getD3DDevice();
     int frame = 0;
     for (; frames < 0 || frame < frames; ++frame) {
-        WindowEvent event;
+        WindowMessage message;
         bool quit = false;
-        while (window->pollEvent(event))
-            if (event.kind == WindowEvent::Quit || event.kind == WindowEvent::Close) quit = true;
+        int lookX = 0, lookY = 0;
+        while (messages.take(message, 0)) {
+            if (message.kind == WindowMessageKind::Quit || message.kind == WindowMessageKind::Close ||
+                message.kind == WindowMessageKind::Destroy)
+                quit = true;
+            if (message.kind == WindowMessageKind::MouseMove) {
+                if (dragging) {
+                    lookX += message.a - lastMouseX;
+                    lookY += message.b - lastMouseY;
+                }
+                lastMouseX = message.a;
+                lastMouseY = message.b;
+            }
+        }
         if (quit) break;
         // A fixed 20 ms a frame, so a run of N frames shows the same picture.
         float seconds = startSeconds + static_cast<float>(frame) * 0.02f;
@@ -151,6 +169,11 @@ int main(int argc, char** argv) {
         } else {
             uint8_t keys[kKeyCount] = {};
             if (keyboard && failed(keyboard->readState(keys))) keyboard->acquire();
+            uint8_t buttons[kMouseButtonCount] = {};
+            if (mouse && failed(mouse->readState(buttons))) mouse->acquire();
+            // Dragging with the left button held turns the camera.
+            if (dragging) freeCamera.look(static_cast<float>(lookX), static_cast<float>(lookY));
+            dragging = (buttons[0] & 0x80) != 0;
             freeCamera.move(keys, 0.02f, *scene);
             camera = demo::Camera{freeCamera.position, freeCamera.target(), Vec3{0, 1, 0}};
         }
@@ -178,6 +201,7 @@ int main(int argc, char** argv) {
         std::printf("sceneview: camera %.1f %.1f %.1f yaw %.1f pitch %.1f\n", freeCamera.position.x,
                     freeCamera.position.y, freeCamera.position.z, freeCamera.yawDeg, freeCamera.pitchDeg);
     keyboard.reset();
+    mouse.reset();
     if (input) input->stop();
     scene.reset();
     context.reset();
