@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "engine/render/Texture.h"
 #include "tests/shadows_gpu/GpuFixture.h"
 #include "world/objects/TerrainSplatSet.h"
 #include "world/scene/EnvironmentMaps.h"
@@ -154,6 +155,25 @@ TEST_F(EnvMaps, TheViewMapLooksAtItsTarget) {
     EXPECT_TRUE(near(at(mid, mid - up), 0x00ff00)) << std::hex << at(mid, mid - up);
     EXPECT_FALSE(near(at(mid, mid + up), 0x00ff00));
     maps->viewTexture()->unlockRect(0);
+}
+
+TEST_F(EnvMaps, APaintedViewMapStaysAsPainted) {
+    open(1);
+    ASSERT_TRUE(maps->createViewTargets());
+    Image image(64, 64);
+    for (uint32_t& p : image.pixels) p = 0xff2040c0;
+    Texture* painted = nullptr;
+    ASSERT_EQ(createTextureFromImage(context->getDevice(), image, GFXFMT_A8R8G8B8, 0, &painted), RC_OK);
+    GfxTexture* device = painted->getD3DTexture();
+    maps->adoptViewTexture(std::unique_ptr<Texture>(painted));
+    EXPECT_EQ(maps->viewTexture(), device);
+    EXPECT_EQ(maps->viewSize(), 64);
+    marker(kCentre + Vec3{0, 0, 10}, 3, ColorF{1, 0, 0, 1});
+    maps->renderView(kCentre, kCentre + Vec3{0, 0, 10}, Vec3{0, 1, 0});
+    GfxLockedRect rect;
+    ASSERT_EQ(device->lockRect(0, &rect, nullptr, GFXLOCK_READONLY), RC_OK);
+    EXPECT_EQ(static_cast<const uint32_t*>(rect.bits)[32 * (rect.pitch / 4) + 32], 0xff2040c0u);
+    device->unlockRect(0);
 }
 
 TEST_F(EnvMaps, AFrameDrawnAfterAMapIsTheFrameDrawnWithout) {

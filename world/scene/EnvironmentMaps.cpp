@@ -4,6 +4,7 @@
 
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderContext.h"
+#include "engine/render/Texture.h"
 #include "platform/math/Maths.h"
 #include "world/objects/TerrainSplatSet.h"
 #include "world/scene/Scene.h"
@@ -37,12 +38,25 @@ EnvironmentMaps::EnvironmentMaps(Scene& scene, bool& renderingEnvironment)
 
 EnvironmentMaps::~EnvironmentMaps() { release(); }
 
+void EnvironmentMaps::adoptViewTexture(std::unique_ptr<Texture> texture) {
+    releaseInto(viewTexture_);
+    releaseInto(viewTarget_);
+    releaseInto(viewDepth_);
+    paintedView_ = std::move(texture);
+    viewSize_ = paintedView_ ? paintedView_->getWidth() : 0;
+}
+
+GfxTexture* EnvironmentMaps::viewTexture() const {
+    return paintedView_ ? paintedView_->getD3DTexture() : viewTexture_;
+}
+
 void EnvironmentMaps::release() {
     releaseInto(cube_);
     releaseInto(cubeDepth_);
     releaseInto(viewTexture_);
     releaseInto(viewTarget_);
     releaseInto(viewDepth_);
+    paintedView_.reset();
     cubeSize_ = viewSize_ = 0;
 }
 
@@ -100,6 +114,7 @@ bool EnvironmentMaps::createViewTargets() {
     releaseInto(viewTexture_);
     releaseInto(viewTarget_);
     releaseInto(viewDepth_);
+    paintedView_.reset();
     viewSize_ = 0;
     DeviceFormats f;
     if (scene_.options().envMapMode != 1 || !formatsOf(scene_, f)) return false;

@@ -11,10 +11,13 @@
 // The cube stays in world axes; its faces follow the usual cube layout
 // (+X, -X, +Y, -Y, +Z, -Z, rows top first), each drawn with a 90 degree
 // look along its axis.
+#include <memory>
+
 #include "platform/gfx/Gfx.h"
 #include "platform/math/MathTypes.h"
 
 class Scene;
+class Texture;
 
 class EnvironmentMaps {
 public:
@@ -40,8 +43,12 @@ public:
     bool createViewTargets();
     void release();
 
+    // A photo landscape's painted surroundings as the view map: it replaces
+    // the view targets, and renderView leaves it as painted.
+    void adoptViewTexture(std::unique_ptr<Texture> texture);
+
     GfxCubeTexture* cubeTexture() const { return cube_; }
-    GfxTexture* viewTexture() const { return viewTexture_; }
+    GfxTexture* viewTexture() const;
     int cubeSize() const { return cubeSize_; }
     int viewSize() const { return viewSize_; }
 
@@ -68,4 +75,5 @@ private:
     GfxSurface* viewTarget_ = nullptr;
     GfxSurface* viewDepth_ = nullptr;
     int viewSize_ = 0;
+    std::unique_ptr<Texture> paintedView_;
 };
