@@ -24,7 +24,7 @@ TEST(GeneratedSounds, SamplesLoadAsTheGameLoadsThem) {
     if (!std::filesystem::exists(kDist / "sounds" / "button.wav")) GTEST_SKIP() << "sample sounds not generated";
     const char* samples[] = {"sounds/button.wav",         "sounds/checkpointSound.wav", "sounds/starting.wav",
                              "sounds/start.wav",          "sounds/winningSound1.wav",   "sounds/winningSound2.wav",
-                             "sounds/incoming.wav",       "sounds/endscene.kww",        "models/sounds/bulletFire.wav"};
+                             "sounds/incoming.wav",       "sounds/endscene.kww",        "sounds/bulletFire.wav"};
     for (const char* name : samples) {
         std::vector<uint8_t> bytes = bytesOf(kDist / name);
         SoundData sound;

@@ -129,11 +129,6 @@ Image pointer() {
     return image;
 }
 
-bool writeReadme(const std::string& folder, const char* text) {
-    std::string t = text;
-    return writeBytes(folder + "/README.txt", std::vector<uint8_t>(t.begin(), t.end()));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,8 +151,5 @@ int main(int argc, char** argv) {
     ok = ok && writeBytes(pics + "/icon.png", encodePng(windowIcon(64)));
     ok = ok && writeBytes(pics + "/cursor.tga", encodeTga(pointer()));
 
-    const char* kSample = "Sample folder: the aircraft content of the game comes later.\n";
-    for (const char* folder : {"/models", "/models/ZI-1"}) ok = ok && makeFolder(root + folder);
-    ok = ok && writeReadme(root + "/models/ZI-1", kSample);
     return ok ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 // Writes the sample sounds and music of the program folder.
 //   sd_soundgen <program folder>
-//       sounds/ (shared samples and the menu music), music/ (race tracks),
-//       models/sounds/ (the gun sound every aircraft loads)
+//       sounds/ (shared samples, the gun sound every aircraft loads, the
+//       menu music), music/ (race tracks)
 //   sd_soundgen --set aircraft <folder>    engine sounds for an aircraft folder
 //   sd_soundgen --set landscape <folder>   impact, pickup and ambient sounds
 // The same arguments always give the same bytes.
@@ -87,7 +87,7 @@ bool writeProgramFolder(const fs::path& dist) {
                                });
     ok = writeKww(sounds / "endscene.kww", soundgen::endSceneLoop()) && ok;
     ok = writeKwo(sounds / "backgroundLoop.kwo", soundgen::renderSong(soundgen::menuSong()), 1001) && ok;
-    ok = writeWave(dist / "models" / "sounds" / "bulletFire.wav", soundgen::gunFire()) && ok;
+    ok = writeWave(sounds / "bulletFire.wav", soundgen::gunFire()) && ok;
 
     const char* trackNames[] = {"Ridge Run.kwo", "Lake Crossing.kwo", "Dune Sprint.kwo"};
     std::vector<soundgen::Song> songs = soundgen::raceSongs();
