@@ -94,7 +94,18 @@ Engine::Engine(OdeWorld& world) : Part(world) {
     engineInertia_ = 0.0002f;
 }
 
-Engine::~Engine() = default;
+Engine::~Engine() {
+    if (glow_ && !ownedGlow_ && glow_->scene() && glow_->objectIndex() >= 0) {
+        std::unique_ptr<SceneObject> taken = glow_->scene()->removeObject(*glow_);
+    }
+}
+
+void Engine::setGlow(std::unique_ptr<RocketGlow> glow) {
+    ownedGlow_ = std::move(glow);
+    glow_ = ownedGlow_.get();
+}
+
+std::unique_ptr<RocketGlow> Engine::releaseGlow() { return std::move(ownedGlow_); }
 
 int Engine::aircraftKind() const { return aircraft() ? aircraft()->kind() : 0; }
 

@@ -114,8 +114,11 @@ public:
     float lastTorque() const { return lastTorque_; }
     Vec3 partDirection() const { return partDir_; }
     RocketGlow* glow() const { return glow_; }
-    // The glow lives in the scene's object list; the engine only places it.
-    void setGlow(RocketGlow* glow) { glow_ = glow; }
+    // The engine holds its glow until the glow joins a scene's object list
+    // (releaseGlow); from then on it only places it, and takes it out of the
+    // scene when the engine goes.
+    void setGlow(std::unique_ptr<RocketGlow> glow);
+    std::unique_ptr<RocketGlow> releaseGlow();
     ParticleEmitter* smokeEmitter() const { return smoke_.get(); }
 
 private:
@@ -141,4 +144,5 @@ private:
     bool smokeQuadMade_ = false;
     std::string folder_;
     RocketGlow* glow_ = nullptr;
+    std::unique_ptr<RocketGlow> ownedGlow_;
 };
