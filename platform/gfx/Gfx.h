@@ -78,6 +78,7 @@ protected:
         bool locked = false;
         bool readOnlyLock = false;
         bool cpuStale = false;       // the GPU copy was drawn into since the last read
+        bool opaque = false;         // every texel uploaded has alpha one
     };
     // face 0 for 2D textures
     Result lockLevel(uint32_t face, uint32_t level, GfxLockedRect* out, const GfxRect* rect, uint32_t flags);

@@ -159,14 +159,20 @@ void gfxMakeCurrent(const GfxDeviceState& state) {
 
 Matrix gfxMultiply(const Matrix& a, const Matrix& b) { return matrixMultiply(a, b); }
 
-void gfxBindTarget(GfxDeviceState& st) {
+void gfxBindTarget(GfxDeviceState& st, bool depthUsed) {
     gfxMakeCurrent(st);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, st.drawFbo);
-    if (!st.attachmentsKnown || st.attachedColour != st.colourTarget || st.attachedDepth != st.depthTarget) {
+    // The depth surface is attached from the first use that needs it until
+    // the next present or change of target: a draw that neither tests depth
+    // nor stencil leaves it untouched, and without it the software renderer
+    // can take its fast 2D path.
+    bool known = st.attachmentsKnown && st.attachedColour == st.colourTarget;
+    const GfxSurface* depth = depthUsed || (known && st.attachedDepth == st.depthTarget) ? st.depthTarget : nullptr;
+    if (!known || st.attachedDepth != depth) {
         gfxAttachColour(GL_DRAW_FRAMEBUFFER, st.colourTarget);
-        gfxAttachDepth(GL_DRAW_FRAMEBUFFER, st.depthTarget);
+        gfxAttachDepth(GL_DRAW_FRAMEBUFFER, depth ? st.depthTarget : nullptr);
         st.attachedColour = st.colourTarget;
-        st.attachedDepth = st.depthTarget;
+        st.attachedDepth = depth;
         st.attachmentsKnown = true;
     }
     const GfxViewport& vp = st.viewport;
@@ -308,7 +314,7 @@ Result GfxDevice::init(Window* window, const GfxPresentParameters& pp, uint32_t 
     }
     st.viewport = GfxViewport{0, 0, w, h, 0, 1};
     setDefaultStates(st, st.autoDepth != nullptr);
-    gfxBindTarget(st);
+    gfxBindTarget(st, true);
     if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return GFXERR_NOTAVAILABLE;
     glClearColor(0, 0, 0, 0);
     glClearDepth(1);
@@ -354,6 +360,11 @@ Result GfxDevice::present(const GfxRect*, const GfxRect*, Window*, const void*) 
     glBlitFramebuffer(0, 0, GLint(bw), GLint(bh), 0, dh, dw, 0, GL_COLOR_BUFFER_BIT,
                       (uint32_t(dw) == bw && uint32_t(dh) == bh) ? GL_NEAREST : GL_LINEAR);
     gfxAttachColour(GL_READ_FRAMEBUFFER, nullptr);
+    if (st.attachedDepth) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, st.drawFbo);
+        gfxAttachDepth(GL_DRAW_FRAMEBUFFER, nullptr);
+        st.attachedDepth = nullptr;
+    }
     SDL_GL_SwapWindow(st.sdlWindow);
     st.pacer.frameShown();
     return RC_OK;
@@ -475,7 +486,7 @@ Result GfxDevice::copyRects(GfxSurface* source, const GfxRect* sourceRects, uint
             gfxAttachColour(GL_READ_FRAMEBUFFER, nullptr);
             GfxAccess::markDrawn(dest);
             st.attachmentsKnown = false;
-            gfxBindTarget(st);
+            gfxBindTarget(st, false);
         } else {
             // Through the CPU: lock both and copy rows.
             GfxLockedRect from, to;
@@ -518,7 +529,7 @@ Result GfxDevice::setRenderTarget(GfxSurface* colour, GfxSurface* depth) {
     st.depthTarget = depth;
     GfxAccess::markDrawn(st.colourTarget);
     st.viewport = GfxViewport{0, 0, GfxAccess::width(st.colourTarget), GfxAccess::height(st.colourTarget), 0, 1};
-    gfxBindTarget(st);
+    gfxBindTarget(st, false);
     return RC_OK;
 }
 
@@ -555,7 +566,7 @@ Result GfxDevice::clear(uint32_t count, const GfxClearRect* rects, uint32_t flag
     if ((flags & (GFXCLEAR_ZBUFFER | GFXCLEAR_STENCIL)) && !st.depthTarget) return GFXERR_INVALIDCALL;
     if ((flags & GFXCLEAR_STENCIL) && GfxAccess::format(st.depthTarget) != GFXFMT_D24S8) return GFXERR_INVALIDCALL;
     if (rects == nullptr && count != 0) return GFXERR_INVALIDCALL;
-    gfxBindTarget(st);
+    gfxBindTarget(st, (flags & (GFXCLEAR_ZBUFFER | GFXCLEAR_STENCIL)) != 0);
     GLbitfield bits = 0;
     if (flags & GFXCLEAR_TARGET) bits |= GL_COLOR_BUFFER_BIT;
     if (flags & GFXCLEAR_ZBUFFER) bits |= GL_DEPTH_BUFFER_BIT;
@@ -774,7 +785,14 @@ Result GfxDevice::drawPrimitive(GfxPrimitiveType type, uint32_t startVertex, uin
     glBindVertexArray(st.vao);
     glBindBuffer(GL_ARRAY_BUFFER, GfxAccess::buffer(st.stream));
     setAttributes(st.fvf, st.streamStride, 0);
-    if (!gfxPrepareDraw(st, st.fvf)) return GFXERR_INVALIDCALL;
+    GfxDrawGeometry g;
+    g.type = type;
+    g.vertices = GfxAccess::bytes(st.stream);
+    g.vertexBytes = GfxAccess::size(st.stream);
+    g.stride = st.streamStride;
+    g.first = startVertex;
+    g.count = n;
+    if (!gfxPrepareDraw(st, st.fvf, g)) return GFXERR_INVALIDCALL;
     glDrawArrays(glPrimitive(type), GLint(startVertex), GLsizei(n));
     GfxAccess::markDrawn(st.colourTarget);
     return RC_OK;
@@ -795,7 +813,17 @@ Result GfxDevice::drawIndexedPrimitive(GfxPrimitiveType type, uint32_t, uint32_t
     glBindBuffer(GL_ARRAY_BUFFER, GfxAccess::buffer(st.stream));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GfxAccess::buffer(st.indices));
     setAttributes(st.fvf, st.streamStride, 0);
-    if (!gfxPrepareDraw(st, st.fvf)) return GFXERR_INVALIDCALL;
+    GfxDrawGeometry g;
+    g.type = type;
+    g.vertices = GfxAccess::bytes(st.stream);
+    g.vertexBytes = GfxAccess::size(st.stream);
+    g.stride = st.streamStride;
+    g.first = startIndex;
+    g.count = n;
+    g.indices = GfxAccess::bytes(st.indices);
+    g.wideIndices = wide;
+    g.baseVertex = st.baseVertexIndex;
+    if (!gfxPrepareDraw(st, st.fvf, g)) return GFXERR_INVALIDCALL;
     glDrawElementsBaseVertex(glPrimitive(type), GLsizei(n), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(uintptr_t(startIndex) * isize),
                              GLint(st.baseVertexIndex));
@@ -814,7 +842,13 @@ Result GfxDevice::drawPrimitiveUP(GfxPrimitiveType type, uint32_t primitiveCount
     glBindBuffer(GL_ARRAY_BUFFER, st.upVertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(n) * stride), vertices, GL_STREAM_DRAW);
     setAttributes(st.fvf, stride, 0);
-    if (!gfxPrepareDraw(st, st.fvf)) return GFXERR_INVALIDCALL;
+    GfxDrawGeometry g;
+    g.type = type;
+    g.vertices = static_cast<const uint8_t*>(vertices);
+    g.vertexBytes = size_t(n) * stride;
+    g.stride = stride;
+    g.count = n;
+    if (!gfxPrepareDraw(st, st.fvf, g)) return GFXERR_INVALIDCALL;
     glDrawArrays(glPrimitive(type), 0, GLsizei(n));
     // Like the device, a drawn-from-memory call leaves no stream bound.
     if (st.stream) st.stream->release();
@@ -845,7 +879,15 @@ Result GfxDevice::drawIndexedPrimitiveUP(GfxPrimitiveType type, uint32_t minInde
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, st.upIndexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(size_t(n) * (wide ? 4 : 2)), indices, GL_STREAM_DRAW);
     setAttributes(st.fvf, stride, 0);
-    if (!gfxPrepareDraw(st, st.fvf)) return GFXERR_INVALIDCALL;
+    GfxDrawGeometry g;
+    g.type = type;
+    g.vertices = static_cast<const uint8_t*>(vertices);
+    g.vertexBytes = size_t(minIndex + numVertices) * stride;
+    g.stride = stride;
+    g.count = n;
+    g.indices = static_cast<const uint8_t*>(indices);
+    g.wideIndices = wide;
+    if (!gfxPrepareDraw(st, st.fvf, g)) return GFXERR_INVALIDCALL;
     glDrawElements(glPrimitive(type), GLsizei(n), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
     if (st.stream) st.stream->release();
     st.stream = nullptr;

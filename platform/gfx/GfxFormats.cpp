@@ -45,11 +45,14 @@ GlFormat glFormatOf(GfxFormat format) {
     GlFormat f;
     f.valid = true;
     switch (format) {
+    // The unsized RGBA lets a driver keep the uploaded BGRA byte order as its
+    // storage (the software renderer's fast 2D paths take only that order);
+    // sized RGBA8 may be stored as RGBA and converted on every upload and copy.
     case GFXFMT_A8R8G8B8:
-        f.internalFormat = GL_RGBA8; f.format = GL_BGRA; f.type = GL_UNSIGNED_INT_8_8_8_8_REV;
+        f.internalFormat = GL_RGBA; f.format = GL_BGRA; f.type = GL_UNSIGNED_INT_8_8_8_8_REV;
         break;
     case GFXFMT_X8R8G8B8:
-        f.internalFormat = GL_RGBA8; f.format = GL_BGRA; f.type = GL_UNSIGNED_INT_8_8_8_8_REV;
+        f.internalFormat = GL_RGBA; f.format = GL_BGRA; f.type = GL_UNSIGNED_INT_8_8_8_8_REV;
         f.swizzle[3] = GL_ONE;
         break;
     case GFXFMT_R5G6B5:

@@ -93,9 +93,23 @@ void gfxAttachDepth(GLenum target, GfxSurface* surface);
 void gfxReadSurfacePixels(GfxDeviceState& state, GfxSurface* surface, uint32_t x, uint32_t y, uint32_t width,
                           uint32_t height, uint8_t* out, uint32_t pitch);
 
+// The vertices of a draw as the CPU sees them, for the draw's own
+// shortcuts; `vertices` null when they are not at hand.
+struct GfxDrawGeometry {
+    GfxPrimitiveType type = GFXPT_TRIANGLELIST;
+    const uint8_t* vertices = nullptr;
+    size_t vertexBytes = 0;
+    uint32_t stride = 0;
+    uint32_t first = 0;  // first vertex, or first index
+    uint32_t count = 0;  // vertices drawn
+    const uint8_t* indices = nullptr;  // null: not indexed
+    bool wideIndices = false;
+    int64_t baseVertex = 0;
+};
+
 // The fixed-function emulation: builds (or finds) the program for the
 // current states and loads its uniforms. False when it cannot be built.
-bool gfxPrepareDraw(GfxDeviceState& state, uint32_t fvf);
+bool gfxPrepareDraw(GfxDeviceState& state, uint32_t fvf, const GfxDrawGeometry& geometry);
 std::string gfxLastShaderError();
 
 // Reaches the private parts of the device and its resources.
@@ -108,6 +122,10 @@ struct GfxAccess {
     static GLuint buffer(const GfxIndexBuffer* b) { return b->glBuffer_; }
     static GfxFormat format(const GfxIndexBuffer* b) { return b->format_; }
     static uint32_t size(const GfxVertexBuffer* b) { return uint32_t(b->bytes_.size()); }
+    static const uint8_t* bytes(const GfxVertexBuffer* b) { return b->bytes_.data(); }
+    static const uint8_t* bytes(const GfxIndexBuffer* b) { return b->bytes_.data(); }
+    // Every texel of every level has alpha one (as far as the CPU copies tell).
+    static bool opaque(const GfxBaseTexture* t);
     static uint32_t size(const GfxIndexBuffer* b) { return uint32_t(b->bytes_.size()); }
     static const GfxSurface* surface(const GfxSurface* s) { return s; }
     static GfxSurface::Kind kind(const GfxSurface* s) { return s->kind_; }
@@ -126,6 +144,7 @@ struct GfxAccess {
 // Row-vector matrix product a * b.
 Matrix gfxMultiply(const Matrix& a, const Matrix& b);
 
-// Attaches the current render target and depth surface to the draw
-// framebuffer and sets the GL viewport from the device viewport.
-void gfxBindTarget(GfxDeviceState& state);
+// Attaches the current render target to the draw framebuffer, and the depth
+// surface when `depthUsed` (or when it is attached already), and sets the GL
+// viewport from the device viewport.
+void gfxBindTarget(GfxDeviceState& state, bool depthUsed);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "platform/gfx/GfxInternal.h"
@@ -15,6 +16,7 @@ std::string lastError;
 struct StageKey {
     uint32_t colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
     uint32_t textureKind;  // 0 none, 1 2D, 2 cube
+    uint32_t signedTexture;  // texels may be negative (V8U8)
     uint32_t coordSet, coordGen, ttff, inputSize;
 };
 
@@ -34,7 +36,7 @@ struct Key {
 
     std::string bytes() const { return std::string(reinterpret_cast<const char*>(this), sizeof(Key)); }
 };
-static_assert(sizeof(Key) % 4 == 0 && sizeof(StageKey) == 11 * 4, "keys have no padding");
+static_assert(sizeof(Key) % 4 == 0 && sizeof(StageKey) == 12 * 4, "keys have no padding");
 
 bool usesArg1(uint32_t op) { return op != GFXTOP_SELECTARG2 && op != GFXTOP_DISABLE; }
 bool usesArg2(uint32_t op) {
@@ -105,6 +107,7 @@ Key buildKey(const GfxDeviceState& st, uint32_t fvf) {
         s.alphaArg1 = ts[GFXTSS_ALPHAARG1];
         s.alphaArg2 = ts[GFXTSS_ALPHAARG2];
         s.textureKind = kind;
+        s.signedTexture = kind != 0 && t->getFormat() == GFXFMT_V8U8;
         s.coordSet = ts[GFXTSS_TEXCOORDINDEX] & 0xFFFF;
         s.coordGen = k.rhw ? GFXTSS_TCI_PASSTHRU : (ts[GFXTSS_TEXCOORDINDEX] & 0xFFFF0000u);
         s.ttff = ts[GFXTSS_TEXTURETRANSFORMFLAGS] & (0xFF | GFXTTFF_PROJECTED);
@@ -305,10 +308,19 @@ void fragmentShader(const Key& k, std::ostringstream& o) {
         }
         std::string c1 = argExpr(s.colorArg1, i), c2 = argExpr(s.colorArg2, i);
         std::string a1 = argExpr(s.alphaArg1, i), a2 = argExpr(s.alphaArg2, i);
-        std::string rgb = "clamp(" + opExpr(s.colorOp, c1, c2, ".rgb", i) + ", 0.0, 1.0)";
+        // Every stage leaves current in 0..1. Selecting or multiplying
+        // operands already in that range needs no clamp, and a shader without
+        // one is one the software renderer can run on its fast 2D path.
+        auto unit = [&](uint32_t arg) { return !(isTextureArg(arg) && s.signedTexture); };
+        auto ranged = [&](uint32_t op, uint32_t arg1, uint32_t arg2, const std::string& e) {
+            bool inRange = (op == GFXTOP_SELECTARG1 && unit(arg1)) || (op == GFXTOP_SELECTARG2 && unit(arg2)) ||
+                           (op == GFXTOP_MODULATE && unit(arg1) && unit(arg2));
+            return inRange ? e : "clamp(" + e + ", 0.0, 1.0)";
+        };
+        std::string rgb = ranged(s.colorOp, s.colorArg1, s.colorArg2, opExpr(s.colorOp, c1, c2, ".rgb", i));
         std::string a = s.alphaOp == GFXTOP_DISABLE || s.alphaOp == GFXTOP_BUMPENVMAP
                             ? std::string("current.a")
-                            : "clamp(" + opExpr(s.alphaOp, a1, a2, ".a", i) + ", 0.0, 1.0)";
+                            : ranged(s.alphaOp, s.alphaArg1, s.alphaArg2, opExpr(s.alphaOp, a1, a2, ".a", i));
         o << "  current = vec4(" << rgb << ", " << a << ");\n";
     }
     if (k.specularEnable) o << "  current.rgb = clamp(current.rgb + vSpecular.rgb, 0.0, 1.0);\n";
@@ -496,13 +508,178 @@ GLint addressMode(uint32_t a) {
     }
 }
 
-void applySampler(GLuint sampler, const uint32_t* ts) {
+// What the vertices of a pre-transformed draw tell: per stage the largest
+// level of detail over its triangles (log2 of texels per pixel), and whether
+// every vertex colour has alpha one.
+struct DrawFacts {
+    bool known = false;
+    bool diffuseOpaque = false;
+    float maxLod[kGfxMaxTextureStages] = {};
+    bool lodKnown[kGfxMaxTextureStages] = {};
+};
+
+uint32_t texCoordOffset(uint32_t fvf, uint32_t set) {
+    uint32_t offset = 16;  // XYZRHW
+    if (fvf & GFXFVF_NORMAL) offset += 12;
+    if (fvf & GFXFVF_PSIZE) offset += 4;
+    if (fvf & GFXFVF_DIFFUSE) offset += 4;
+    if (fvf & GFXFVF_SPECULAR) offset += 4;
+    static const uint32_t floats[4] = {2, 3, 4, 1};
+    for (uint32_t i = 0; i < set; ++i) offset += 4 * floats[(fvf >> (16 + 2 * i)) & 3];
+    return offset;
+}
+
+float readFloat(const uint8_t* p) {
+    float f;
+    std::memcpy(&f, p, 4);
+    return f;
+}
+
+// The vertex bytes of the k-th vertex drawn, or null when out of range.
+const uint8_t* drawnVertex(const GfxDrawGeometry& g, uint32_t k, uint32_t needed) {
+    int64_t v = g.first + int64_t(k);
+    if (g.indices) {
+        size_t at = size_t(g.first) + k;
+        if (g.wideIndices) {
+            uint32_t i;
+            std::memcpy(&i, g.indices + at * 4, 4);
+            v = int64_t(i) + g.baseVertex;
+        } else {
+            uint16_t i;
+            std::memcpy(&i, g.indices + at * 2, 2);
+            v = int64_t(i) + g.baseVertex;
+        }
+    }
+    if (v < 0 || uint64_t(v) * g.stride + needed > g.vertexBytes) return nullptr;
+    return g.vertices + size_t(v) * g.stride;
+}
+
+DrawFacts drawFacts(const Key& k, const GfxDeviceState& st, uint32_t fvf, const GfxDrawGeometry& g) {
+    DrawFacts f;
+    if (!k.rhw || !g.vertices || g.stride < gfxFvfStride(fvf)) return f;
+    if (g.type != GFXPT_TRIANGLELIST && g.type != GFXPT_TRIANGLESTRIP && g.type != GFXPT_TRIANGLEFAN) return f;
+    uint32_t needed = gfxFvfStride(fvf);
+    uint32_t diffuseAt = 16 + ((fvf & GFXFVF_NORMAL) ? 12 : 0) + ((fvf & GFXFVF_PSIZE) ? 4 : 0);
+    bool hasDiffuse = (fvf & GFXFVF_DIFFUSE) != 0;
+    f.diffuseOpaque = true;
+    // Stages whose sampling could be narrowed to one level: 2D textures with
+    // levels below the first, untransformed two-component coordinates.
+    uint32_t texW[kGfxMaxTextureStages] = {}, texH[kGfxMaxTextureStages] = {}, coordAt[kGfxMaxTextureStages] = {};
+    for (uint32_t i = 0; i < k.stageCount; ++i) {
+        const StageKey& s = k.stages[i];
+        const GfxBaseTexture* t = st.textures[i];
+        bool bumped = i > 0 && k.stages[i - 1].colorOp == GFXTOP_BUMPENVMAP;
+        if (s.textureKind != 1 || s.ttff != 0 || s.inputSize < 2 || bumped || GfxAccess::levels(t) < 2) continue;
+        GfxSurfaceDesc d;
+        if (failed(static_cast<const GfxTexture*>(t)->getLevelDesc(0, &d))) continue;
+        texW[i] = d.width;
+        texH[i] = d.height;
+        coordAt[i] = texCoordOffset(fvf, s.coordSet);
+        f.lodKnown[i] = true;
+    }
+    float maxRho2[kGfxMaxTextureStages] = {};
+    auto triangle = [&](uint32_t a, uint32_t b, uint32_t c) {
+        const uint8_t* v[3] = {drawnVertex(g, a, needed), drawnVertex(g, b, needed), drawnVertex(g, c, needed)};
+        if (!v[0] || !v[1] || !v[2]) return false;
+        for (const uint8_t* p : v) {
+            uint32_t colour = 0xFFFFFFFFu;
+            if (hasDiffuse) std::memcpy(&colour, p + diffuseAt, 4);
+            if ((colour >> 24) != 0xFF) f.diffuseOpaque = false;
+        }
+        float x1 = readFloat(v[1]) - readFloat(v[0]), y1 = readFloat(v[1] + 4) - readFloat(v[0] + 4);
+        float x2 = readFloat(v[2]) - readFloat(v[0]), y2 = readFloat(v[2] + 4) - readFloat(v[0] + 4);
+        float det = x1 * y2 - x2 * y1;
+        // Equal 1/w at the corners: coordinates run linearly over the screen.
+        bool affine = readFloat(v[0] + 12) == readFloat(v[1] + 12) && readFloat(v[0] + 12) == readFloat(v[2] + 12);
+        for (uint32_t i = 0; i < k.stageCount; ++i) {
+            if (!f.lodKnown[i] || det == 0.0f) continue;
+            if (!affine) {
+                f.lodKnown[i] = false;
+                continue;
+            }
+            const uint32_t o = coordAt[i];
+            float u1 = (readFloat(v[1] + o) - readFloat(v[0] + o)) * float(texW[i]);
+            float u2 = (readFloat(v[2] + o) - readFloat(v[0] + o)) * float(texW[i]);
+            float w1 = (readFloat(v[1] + o + 4) - readFloat(v[0] + o + 4)) * float(texH[i]);
+            float w2 = (readFloat(v[2] + o + 4) - readFloat(v[0] + o + 4)) * float(texH[i]);
+            float dudx = (u1 * y2 - u2 * y1) / det, dudy = (u2 * x1 - u1 * x2) / det;
+            float dvdx = (w1 * y2 - w2 * y1) / det, dvdy = (w2 * x1 - w1 * x2) / det;
+            float rho2 = std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
+            if (!std::isfinite(rho2)) f.lodKnown[i] = false;
+            maxRho2[i] = std::max(maxRho2[i], rho2);
+        }
+        return true;
+    };
+    if (g.count < 3) return f;
+    for (uint32_t t = 0; t + 2 < g.count; t += g.type == GFXPT_TRIANGLELIST ? 3 : 1) {
+        bool ok = g.type == GFXPT_TRIANGLEFAN ? triangle(0, t + 1, t + 2) : triangle(t, t + 1, t + 2);
+        if (!ok) return DrawFacts{};
+    }
+    for (uint32_t i = 0; i < k.stageCount; ++i)
+        f.maxLod[i] = maxRho2[i] > 0 ? 0.5f * std::log2(maxRho2[i]) : -INFINITY;
+    f.known = true;
+    return f;
+}
+
+// The one filter that gives what the stage's mip filter would, when every
+// sample of the draw takes the first level: all magnified, or minified by
+// less than half a level under nearest-level selection with equal filters.
+// Margins keep clear of the renderer's approximate level of detail. 0: none.
+GLint singleLevelFilter(const uint32_t* ts, const DrawFacts& f, uint32_t stage) {
+    if (!f.known || !f.lodKnown[stage] || ts[GFXTSS_MIPFILTER] == GFXTEXF_NONE || ts[GFXTSS_MAXMIPLEVEL] != 0)
+        return 0;
+    float lod = f.maxLod[stage] + gfxBitsFloat(ts[GFXTSS_MIPMAPLODBIAS]);
+    bool magLinear = ts[GFXTSS_MAGFILTER] >= GFXTEXF_LINEAR;
+    bool minLinear = ts[GFXTSS_MINFILTER] >= GFXTEXF_LINEAR;
+    if (lod < -0.1f) return magLinear ? GL_LINEAR : GL_NEAREST;
+    if (ts[GFXTSS_MIPFILTER] == GFXTEXF_POINT && magLinear == minLinear && lod <= 0.4f)
+        return magLinear ? GL_LINEAR : GL_NEAREST;
+    return 0;
+}
+
+// Whether the alpha the stages produce is exactly one for every pixel.
+bool alphaIsOne(const Key& k, const GfxDeviceState& st, const DrawFacts& f) {
+    const uint32_t* rs = st.renderStates;
+    auto textureOpaque = [&](uint32_t i) {
+        const GfxBaseTexture* t = st.textures[i];
+        if (!t || !GfxAccess::opaque(t)) return false;
+        const uint32_t* ts = st.stageStates[i];
+        bool border = ts[GFXTSS_ADDRESSU] == GFXTADDRESS_BORDER || ts[GFXTSS_ADDRESSV] == GFXTADDRESS_BORDER ||
+                      ts[GFXTSS_ADDRESSW] == GFXTADDRESS_BORDER;
+        return !border || (ts[GFXTSS_BORDERCOLOR] >> 24) == 0xFF;
+    };
+    bool current = f.known && f.diffuseOpaque;
+    for (uint32_t i = 0; i < k.stageCount; ++i) {
+        const StageKey& s = k.stages[i];
+        if (s.colorOp == GFXTOP_BUMPENVMAP || s.alphaOp == GFXTOP_DISABLE || s.alphaOp == GFXTOP_BUMPENVMAP) continue;
+        auto one = [&](uint32_t arg) {
+            if (arg & GFXTA_COMPLEMENT) return false;
+            switch (arg & GFXTA_SELECTMASK) {
+            case GFXTA_DIFFUSE: return f.known && f.diffuseOpaque;
+            case GFXTA_CURRENT: return current;
+            case GFXTA_TEXTURE: return textureOpaque(i);
+            case GFXTA_TFACTOR: return (rs[GFXRS_TEXTUREFACTOR] >> 24) == 0xFF;
+            default: return false;
+            }
+        };
+        switch (s.alphaOp) {
+        case GFXTOP_SELECTARG1: current = one(s.alphaArg1); break;
+        case GFXTOP_SELECTARG2: current = one(s.alphaArg2); break;
+        case GFXTOP_MODULATE: current = one(s.alphaArg1) && one(s.alphaArg2); break;
+        default: current = false; break;
+        }
+    }
+    return current;
+}
+
+void applySampler(GLuint sampler, const uint32_t* ts, GLint singleFilter) {
     bool magLinear = ts[GFXTSS_MAGFILTER] >= GFXTEXF_LINEAR;
     bool minLinear = ts[GFXTSS_MINFILTER] >= GFXTEXF_LINEAR;
     uint32_t mip = ts[GFXTSS_MIPFILTER];
     GLint minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
     if (mip == GFXTEXF_POINT) minFilter = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
     if (mip >= GFXTEXF_LINEAR) minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    if (singleFilter) minFilter = singleFilter;
     glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
     glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, addressMode(ts[GFXTSS_ADDRESSU]));
@@ -517,7 +694,7 @@ void applySampler(GLuint sampler, const uint32_t* ts) {
     glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
 }
 
-void applyFixedState(const GfxDeviceState& st) {
+void applyFixedState(const GfxDeviceState& st, bool opaqueSource) {
     const uint32_t* rs = st.renderStates;
     bool depth = st.depthTarget != nullptr;
     if (rs[GFXRS_ZENABLE] != GFXZB_FALSE && depth) {
@@ -536,7 +713,10 @@ void applyFixedState(const GfxDeviceState& st) {
     case GFXCULL_CCW: glEnable(GL_CULL_FACE); glCullFace(GL_BACK); break;
     default: glDisable(GL_CULL_FACE); break;
     }
-    if (rs[GFXRS_ALPHABLENDENABLE]) {
+    // Source-alpha blending of a source whose alpha is one is a plain write.
+    bool plainWrite = opaqueSource && rs[GFXRS_SRCBLEND] == GFXBLEND_SRCALPHA &&
+                      rs[GFXRS_DESTBLEND] == GFXBLEND_INVSRCALPHA && rs[GFXRS_BLENDOP] == GFXBLENDOP_ADD;
+    if (rs[GFXRS_ALPHABLENDENABLE] && !plainWrite) {
         glEnable(GL_BLEND);
         glBlendFunc(blendFactor(rs[GFXRS_SRCBLEND]), blendFactor(rs[GFXRS_DESTBLEND]));
         switch (rs[GFXRS_BLENDOP]) {
@@ -586,8 +766,9 @@ void applyFixedState(const GfxDeviceState& st) {
 
 std::string gfxLastShaderError() { return lastError; }
 
-bool gfxPrepareDraw(GfxDeviceState& st, uint32_t fvf) {
-    gfxBindTarget(st);
+bool gfxPrepareDraw(GfxDeviceState& st, uint32_t fvf, const GfxDrawGeometry& geometry) {
+    const uint32_t* states = st.renderStates;
+    gfxBindTarget(st, states[GFXRS_ZENABLE] != GFXZB_FALSE || states[GFXRS_STENCILENABLE]);
     Key key = buildKey(st, fvf);
     std::string bytes = key.bytes();
     auto it = st.programs.find(bytes);
@@ -603,6 +784,7 @@ bool gfxPrepareDraw(GfxDeviceState& st, uint32_t fvf) {
     glUseProgram(p.program);
 
     const uint32_t* rs = st.renderStates;
+    const DrawFacts facts = drawFacts(key, st, fvf, geometry);
     Matrix wv = gfxMultiply(st.world, st.view);
     matrixUniform(p.uWorldView, wv);
     matrixUniform(p.uProj, st.projection);
@@ -692,9 +874,9 @@ bool gfxPrepareDraw(GfxDeviceState& st, uint32_t fvf) {
         glActiveTexture(GL_TEXTURE0 + i);
         GLenum target = key.stages[i].textureKind == 2 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
         glBindTexture(target, GfxAccess::texture(st.textures[i]));
-        applySampler(st.samplers[i], st.stageStates[i]);
+        applySampler(st.samplers[i], st.stageStates[i], singleLevelFilter(st.stageStates[i], facts, i));
         glBindSampler(i, st.samplers[i]);
     }
-    applyFixedState(st);
+    applyFixedState(st, rs[GFXRS_ALPHABLENDENABLE] && alphaIsOne(key, st, facts));
     return true;
 }

@@ -39,6 +39,22 @@ GLuint makeGlTexture2D(GfxFormat format, uint32_t width, uint32_t height) {
     return tex;
 }
 
+// Whether every texel of a level's bytes has alpha one.
+bool levelOpaque(GfxFormat format, const std::vector<uint8_t>& bytes) {
+    switch (format) {
+    case GFXFMT_X8R8G8B8:
+    case GFXFMT_R5G6B5:
+    case GFXFMT_X1R5G5B5:
+    case GFXFMT_V8U8:
+    case GFXFMT_L8: return true;
+    case GFXFMT_A8R8G8B8:
+        for (size_t i = 3; i < bytes.size(); i += 4)
+            if (bytes[i] != 0xFF) return false;
+        return true;
+    default: return false;
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- resource
@@ -135,6 +151,13 @@ void GfxBaseTexture::uploadLevel(uint32_t face, uint32_t l) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glTexSubImage2D(faceTarget(getType(), face), GLint(l), 0, 0, GLsizei(lv->width), GLsizei(lv->height), f.format,
                     f.type, lv->bytes.data());
+    lv->opaque = levelOpaque(format_, lv->bytes);
+}
+
+bool GfxAccess::opaque(const GfxBaseTexture* t) {
+    for (const auto& lv : t->levels_)
+        if (!lv.opaque || lv.cpuStale) return false;
+    return true;
 }
 
 void GfxBaseTexture::readBackLevel(uint32_t face, uint32_t l) {
@@ -151,6 +174,7 @@ void GfxBaseTexture::readBackLevel(uint32_t face, uint32_t l) {
     glReadPixels(0, 0, GLsizei(lv->width), GLsizei(lv->height), f.format, f.type, lv->bytes.data());
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     lv->cpuStale = false;
+    lv->opaque = levelOpaque(format_, lv->bytes);
 }
 
 Result GfxBaseTexture::lockLevel(uint32_t face, uint32_t l, GfxLockedRect* out, const GfxRect* rect, uint32_t flags) {
