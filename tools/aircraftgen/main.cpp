@@ -16,6 +16,7 @@
 #include "tools/aircraftgen/Art.h"
 #include "tools/aircraftgen/Models.h"
 #include "tools/aircraftgen/PhysicsFile.h"
+#include "tools/aircraftgen/ReadBack.h"
 #include "tools/kwimage/KwImageWriter.h"
 #include "tools/picturekit/PictureKit.h"
 
@@ -104,7 +105,7 @@ float lowest(const MeshArrays& m, const PartDesign& p, float pitch, float pivotY
     return low;
 }
 
-void checkAircraft(const Design& d, const std::string& folder) {
+void checkAircraft(const Design& d, const std::string& folder, OdeWorld& world) {
     std::set<std::string> present;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) present.insert(entry.path().filename().string());
@@ -116,7 +117,8 @@ void checkAircraft(const Design& d, const std::string& folder) {
     if (!readFileBytes(folder + "/" + d.name + ".kwm", kwm))
         return fail(folder + ": the physics file cannot be read");
     std::string text(kwm.begin(), kwm.end());
-    if (text.rfind("Copyright_2004_Kestrelworks_Physics_File_v4\n", 0) != 0) fail(d.name + ": wrong signature");
+    std::string why;
+    if (!readBackPhysicsFile(text, d, world, why)) fail(d.name + ".kwm: " + why);
     std::vector<uint8_t> err;
     if (!readFileBytes(folder + "/err.dat", err) || std::string(err.begin(), err.end()) != errText(kwm.size()))
         fail(d.name + ": err.dat does not match the physics file");
@@ -140,6 +142,14 @@ void checkAircraft(const Design& d, const std::string& folder) {
         for (const MeshMaterial& mat : m.materials)
             if (mat.textureFileName && *mat.textureFileName != "NULL" && !present.count(*mat.textureFileName))
                 fail(d.name + "/" + p.name + ": no texture " + *mat.textureFileName);
+        // Fronts face out: a closed body wound that way encloses a positive
+        // volume (the renderer culls the other winding).
+        double volume = 0;
+        for (size_t f = 0; f + 2 < m.indices.size(); f += 3) {
+            const MeshVertex &a = m.vertices[m.indices[f]], &b = m.vertices[m.indices[f + 1]], &c = m.vertices[m.indices[f + 2]];
+            volume += dot({a.x, a.y, a.z}, cross({b.x, b.y, b.z}, {c.x, c.y, c.z})) / 6.0;
+        }
+        if (volume <= 0) fail(d.name + "/" + p.name + ": faces wound inwards");
         if (p.shape == Shape::Wheel) {
             Vec3 lo, hi;
             meshBox(m, lo, hi);
@@ -187,7 +197,13 @@ void checkAircraft(const Design& d, const std::string& folder) {
 }
 
 int check(const std::string& models) {
-    for (const Design& d : sampleAircraft()) checkAircraft(d, models + "/" + d.name);
+    std::string error;
+    std::unique_ptr<OdeWorld> world = OdeWorld::create(error);
+    if (!world) {
+        std::fprintf(stderr, "aircraftgen: %s\n", error.c_str());
+        return 1;
+    }
+    for (const Design& d : sampleAircraft()) checkAircraft(d, models + "/" + d.name, *world);
     if (failures == 0) std::printf("aircraftgen --check: six aircraft fine\n");
     return failures == 0 ? 0 : 1;
 }
