@@ -6,6 +6,7 @@
 // parts read follow at a limited rate. Nothing clamps: a command beyond
 // +-1000 gives an output beyond +-1.
 #include <array>
+#include <cstddef>
 
 class TokenReader;
 

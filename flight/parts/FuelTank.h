@@ -16,6 +16,9 @@ public:
     // The part defaults, subtype 3, role 9.
     explicit FuelTank(OdeWorld& world);
 
+    // The part record, then the class block.
+    int readRecord(TokenReader& reader, Aircraft* aircraft, const Files& files) override;
+    void writeRecord(std::ostream& out) const override;
     // The class block after the part record: "fuelType" i "capacity" f
     // "dcapacity" f "fillLevel" f "defFillLevel" f (keywords not compared);
     // then refilled. A capacity or fill level that is negative or not finite
@@ -32,8 +35,9 @@ public:
     float powerFactor() const;
     // Part::reset, then refill.
     void reset() override;
-    void storeTankDefaults();
-    void restoreTankDefaults();
+    // With the tank's capacity and fill level.
+    void storeDefaults() override;
+    void restoreDefaults() override;
 
     int fuelType() const { return fuelType_; }
     void setFuelType(int type) { fuelType_ = type; }

@@ -9,6 +9,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/system/Random.h"
 #include "flight/aircraft/Aircraft.h"
+#include "flight/parts/EngineSound.h"
 #include "flight/parts/Aerodynamics.h"
 #include "flight/physics/OdeWorld.h"
 #include "platform/math/Maths.h"
@@ -18,6 +19,7 @@
 #include "world/objects/ParticleEmitter.h"
 #include "world/objects/ReflectiveWater.h"
 #include "world/scene/Scene.h"
+#include "world/shadows/ShadowSlots.h"
 
 namespace {
 
@@ -119,6 +121,7 @@ Part::Part(OdeWorld& world) : odeWorld_(world), worldGeneration_(world.generatio
 }
 
 Part::~Part() {
+    if (engineSound_) engineSound_->stop();
     // A part deleted while its world lives takes its body out of the world;
     // after the world has gone the body went with it.
     if (body_ && OdeWorld::isAlive(worldGeneration_)) dBodyDestroy(body_);
@@ -207,6 +210,7 @@ int Part::readRecord(TokenReader& reader, Aircraft* aircraft, const Files& files
     setAlphaBlend(alpha != 0);
     setAlphaTest(alpha != 0);
     setFaceSorted(alpha != 0);
+    loadSound(files.soundDevice, files.soundFolder);
     if (files.mesh) {
         std::string fileName = r.name + ".x";
         std::unique_ptr<Mesh> mesh = files.mesh(fileName);
@@ -736,4 +740,95 @@ Part::Files Part::Files::inFolder(RenderContext& context, std::string folder) {
         return body;
     };
     return files;
+}
+
+// --- Control and sound ---------------------------------------------------------
+
+float Part::controlInput(int k) {
+    if (k < 0 || k >= PartRecord::kMaxInputs || !aircraft_) return 0;
+    const PartInput& in = record_.inputs[size_t(k)];
+    if (in.attachedOnly && rootPart() != aircraft_->part(0)) return 0;
+    return float(in.gain) * aircraft_->mixer().output(in.channel);
+}
+
+namespace {
+
+bool isNoSound(const std::string& name) {
+    static const char kNone[] = "nosound";
+    if (name.size() != sizeof(kNone) - 1) return false;
+    for (size_t i = 0; i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(name[i])) != kNone[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+int Part::loadSound(SoundDevice* device, const std::string& folder) {
+    engineSound_.reset();
+    soundPlaying_ = soundPaused_ = false;
+    soundFailed_ = 0;
+    if (!device || isNoSound(record_.soundName)) return 0;
+    std::optional<std::string> path = paths::resolveInside(record_.soundName, folder);
+    if (!path) {
+        soundFailed_ = 1;
+        return soundFailed_;
+    }
+    auto sound = std::make_unique<EngineSound>();
+    soundFailed_ = int(sound->load(path->c_str(), device));
+    if (soundFailed_ == 0 && sound->isLoaded()) engineSound_ = std::move(sound);
+    else if (soundFailed_ == 0) soundFailed_ = 1;
+    return soundFailed_;
+}
+
+void Part::toggleSoundPause() {
+    if (!engineSound_ || soundFailed_ || !soundPlaying_) return;
+    if (soundPaused_) {
+        engineSound_->playLooped();
+        soundPaused_ = false;
+    } else {
+        engineSound_->stop();
+        soundPaused_ = true;
+    }
+}
+
+void Part::playSound() {
+    if (!engineSound_ || soundFailed_) return;
+    engineSound_->setPitch(pitchFactor_);
+    engineSound_->setFrequency(uint32_t(std::max(engineSound_->frequency(), 1)));
+    engineSound_->playLooped();
+    soundPlaying_ = true;
+    soundPaused_ = false;
+}
+
+void Part::stopSound() {
+    if (!engineSound_ || soundFailed_) return;
+    engineSound_->stop();
+    soundPlaying_ = false;
+    soundPaused_ = false;
+}
+
+void Part::updateSound3D() {
+    if (!engineSound_ || soundFailed_ || !soundPlaying_) return;
+    const Matrix& w = worldMatrix();
+    dBodyID root = rootBody();
+    Vec3 v = root ? toVec3(dBodyGetLinearVel(root)) : Vec3{};
+    engineSound_->playAtNormalPitch({w.m[3][0], w.m[3][1], w.m[3][2]}, v);
+}
+
+void Part::setSoundVolume(int volume) {
+    if (!engineSound_ || soundFailed_) return;
+    engineSound_->setSoundVolume(volume);
+}
+
+// --- Shadows -----------------------------------------------------------------------
+
+bool Part::giveShadowSets(int size, int darkness) {
+    if (!scene()) return false;
+    if (!shadowSets_) shadowSets_ = std::make_unique<ShadowSets>();
+    return ::giveShadowSets(*shadowSets_, scene()->context(), size, darkness, scene()->shadowsPossible());
+}
+
+void Part::renderShadowTexture(RenderContext& context) {
+    if (shadowSets_ && shadowSets_->ready() && !record_.hidden)
+        shadowslots::renderShadowTexture(*this, *shadowSets_, context);
 }

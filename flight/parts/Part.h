@@ -25,10 +25,13 @@
 
 class Aircraft;
 class CollisionBody;
+class EngineSound;
 class Mesh;
 class OdeWorld;
 class ParticleEmitter;
 class RenderContext;
+struct ShadowSets;
+class SoundDevice;
 class TokenReader;
 
 enum class PartType : int {
@@ -113,6 +116,10 @@ public:
     struct Files {
         std::function<std::unique_ptr<Mesh>(const std::string& fileName)> mesh;
         std::function<std::unique_ptr<CollisionBody>(const std::string& meshFileName, const Mesh& mesh)> shape;
+        // The part sound is read from this folder with this device (none:
+        // silent).
+        SoundDevice* soundDevice = nullptr;
+        std::string soundFolder;
 
         // Both from one folder (an aircraft's), names resolved inside it.
         static Files inFolder(RenderContext& context, std::string folder);
@@ -230,6 +237,43 @@ public:
     // Sets attachedOnly on every input of the channel.
     void setInputAttachedOnly(int channel);
 
+    // --- Control and sound ------------------------------------------------
+    // Input k's gain x the output of its mixer channel; 0 while the input is
+    // attached-only and the part's root is not its aircraft's part 0, and
+    // without an aircraft. k is not checked against the input count (the
+    // record's defaults: channel 0, gain 1); outside 0..3 it answers 0.
+    float controlInput(int k);
+    // The record's sound from `folder` (resolved inside it) with `device`:
+    // none without a device, for "noSound" in any letter case, or when it
+    // does not load. Answers the load's result (0 when there is none).
+    int loadSound(SoundDevice* device, const std::string& folder);
+    // While the sound plays: a paused one starts again, a running one stops
+    // and is marked paused.
+    void toggleSoundPause();
+    // Pitch from pitchFactor, looped.
+    void playSound();
+    void stopSound();
+    // While playing: at the part's world position with the root body's
+    // velocity, at normal pitch.
+    void updateSound3D();
+    void setSoundVolume(int volume);
+    EngineSound* engineSound() const { return engineSound_.get(); }
+    bool soundPlaying() const { return soundPlaying_; }
+    bool soundPaused() const { return soundPaused_; }
+    float pitchFactor() const { return pitchFactor_; }
+    void setPitchFactor(float f) { pitchFactor_ = f; }
+    int soundFrequencyMin() const { return soundFrequencyMin_; }
+    int soundFrequencyMax() const { return soundFrequencyMax_; }
+    // Part 0 of an aircraft casts the aircraft's shadow through these; made
+    // when the scene can draw shadows of that size.
+    bool giveShadowSets(int size, int darkness);
+    ShadowSets* shadowSets() const { return shadowSets_.get(); }
+    void renderShadowTexture(RenderContext& context) override;
+    void setSoundFrequencyRange(int minimum, int maximum) {
+        soundFrequencyMin_ = minimum;
+        soundFrequencyMax_ = maximum;
+    }
+
     // Replaces the mesh the part owns and its collision body (none given:
     // one box round the mesh).
     void setOwnedMesh(std::unique_ptr<Mesh> mesh, std::unique_ptr<CollisionBody> body = nullptr);
@@ -250,6 +294,13 @@ public:
     void setDetached(bool on) { detached_ = on; }
     int stepsSinceDetached() const { return stepsSinceDetached_; }
     const Matrix& modelOrientation() const { return modelOrientation_; }
+    const Matrix& modelOrientationInverse() const { return modelOrientationInverse_; }
+    // The part's matrix relative to part 0's world matrix (replays place
+    // the parts with it); identity for part 0.
+    const Matrix& modelMatrix() const { return modelMatrix_; }
+    void setModelMatrix(const Matrix& m) { modelMatrix_ = m; }
+    bool hidden() const { return record_.hidden; }
+    void setHidden(bool on) { record_.hidden = on; }
     const Vec3& upAxis() const { return upAxis_; }
     const Vec3& forwardAxis() const { return forwardAxis_; }
     const Vec3& sideAxis() const { return sideAxis_; }
@@ -274,6 +325,10 @@ public:
 
 protected:
     OdeWorld& odeWorld() const { return odeWorld_; }
+    // The stored angle of attack, for classes that add a blade's twist or pitch.
+    void setStoredAngleOfAttack(float degrees) { angleOfAttack_ = degrees; }
+    void clearAppliedForce() { appliedForceSum_ = {}; }
+    const PartFeedback& feedbackRecord(int i) const { return feedback_[size_t(i)]; }
 
 private:
     // Refusals of readRecord name the field.
@@ -301,6 +356,7 @@ private:
     Vec3 sideAxis_{1, 0, 0};
     Vec3 mainOffset_;
     Matrix physics_;
+    Matrix modelMatrix_;
     Vec3 boundsCentre_;
     bool hasBoundsCentre_ = false;
     float airDensity_ = 1.225f;
@@ -319,4 +375,12 @@ private:
     std::unique_ptr<ParticleEmitter> fireSmoke_;
     bool smokeQuadsMade_ = false;
     int bulletOwner_ = -1;
+    std::unique_ptr<EngineSound> engineSound_;
+    std::unique_ptr<ShadowSets> shadowSets_;
+    int soundFailed_ = 0;
+    bool soundPlaying_ = false;
+    bool soundPaused_ = false;
+    float pitchFactor_ = 1000;
+    int soundFrequencyMin_ = 10000;
+    int soundFrequencyMax_ = 25000;
 };

@@ -4,10 +4,15 @@
 #include <cmath>
 
 #include "flight/aircraft/Aircraft.h"
+#include "flight/parts/EngineSound.h"
 #include "flight/parts/Part.h"
 #include "platform/math/Maths.h"
 #include "world/collision/CollisionBody.h"
+#include "world/objects/ParticleEmitter.h"
+#include "world/objects/SceneEmitters.h"
 #include "world/objects/SceneryObjects.h"
+#include "world/scene/HorizonPanorama.h"
+#include "world/scene/SceneSounds.h"
 #include "world/scene/WaterSurface.h"
 
 namespace {
@@ -58,7 +63,6 @@ PhysicsScene::PhysicsScene(std::unique_ptr<OdeWorld> world, RenderContext& conte
                            const LandscapeLoadOptions& options, std::string landscapeFolder)
     : Scene(context, options, std::move(landscapeFolder)), world_(std::move(world)) {
     for (int i = 0; i < kPilotSlots; ++i) startSlot_[size_t(i)] = i;
-    wind_.setTerrainHeight([this](float x, float z) { return terrainGrid() ? terrainGrid()->heightAt(x, z) : 0.0f; });
 }
 
 PhysicsScene::~PhysicsScene() {
@@ -86,7 +90,7 @@ void PhysicsScene::removeAircraft(Aircraft* aircraft) {
 
 void PhysicsScene::step(float dt) {
     ++stepCounter_;
-    wind_.update(dt);
+    wind().update(dt);
     stepAircraft(dt);
     advanceObjects(dt);
     advanceWaterWaves(*this, dt);
@@ -112,7 +116,7 @@ void PhysicsScene::step(float dt) {
 void PhysicsScene::stepAircraft(float dt) {
     for (const std::unique_ptr<Aircraft>& a : aircraft_) {
         Vec3 p = a->position();
-        a->step(dt, {0, 0, 0}, wind_.airDensityFactor(p.x, p.y, p.z) * kSeaLevelDensity);
+        a->step(dt, {0, 0, 0}, wind().airDensityFactor(p.x, p.y, p.z) * kSeaLevelDensity);
     }
 }
 
@@ -496,4 +500,198 @@ void PhysicsScene::placeAtStart(int pilot) {
     a.setVelocity({0, 0, 0});
     a.setAngularVelocity({0, 0, 0});
     cameras_[size_t(pilot)].chaseEye = position - dir * 50.0f;
+}
+
+// --- Cameras -----------------------------------------------------------------
+
+namespace {
+
+constexpr float kRadToDeg = 57.29577951f;
+
+// The offset target - eye turned about (d x h) toward the horizontal by
+// `angle` radians (negative: away from it).
+Vec3 turnTowardHorizon(Vec3 offset, Vec3 d, Vec3 h, float angle) {
+    Vec3 axis = vec3Cross(d, h);
+    if (vec3LengthSq(axis) <= 0) return offset;
+    return vec3TransformNormal(offset, matrixRotationAxis(vec3Normalize(axis), angle));
+}
+
+// Elevation of the unit direction in radians (negative looking down), and
+// its horizontal unit part; false when it has none.
+bool elevationOf(Vec3 d, float& elevation, Vec3& h) {
+    h = Vec3{d.x, 0, d.z};
+    if (vec3LengthSq(h) <= 0) return false;
+    h = vec3Normalize(h);
+    elevation = std::acos(std::clamp(vec3Dot(d, h), -1.0f, 1.0f));
+    if (d.y < 0) elevation = -elevation;
+    return true;
+}
+
+}  // namespace
+
+void PhysicsScene::limitElevation(const Vec3& eye, Vec3& target, float fieldOfView) {
+    if (target.y <= eye.y) return;
+    Vec3 offset = target - eye;
+    if (vec3LengthSq(offset) <= 0) return;
+    Vec3 d = vec3Normalize(offset), h;
+    float e = 0;
+    if (!elevationOf(d, e, h)) return;
+    target = eye + turnTowardHorizon(offset, d, h, std::min(e, 0.4f * fieldOfView));
+}
+
+void PhysicsScene::clampViewToPanorama(const Vec3& eye, Vec3& target) {
+    if (!panorama_) return;
+    Vec3 offset = target - eye;
+    if (vec3LengthSq(offset) <= 0) return;
+    Vec3 d = vec3Normalize(offset), h;
+    float e = 0;
+    if (!elevationOf(d, e, h)) return;
+    float elevation = e * kRadToDeg;
+    float halfView = view().fieldOfView * kRadToDeg * 0.5f;
+    float low = panorama_->minPitch() + halfView, high = panorama_->maxPitch() - halfView;
+    float held = std::clamp(elevation, low, std::max(low, high));
+    if (held == elevation) return;
+    // Turning toward the horizon by (elevation - held) lands on held.
+    float sign = elevation >= 0 ? 1.0f : -1.0f;
+    target = eye + turnTowardHorizon(offset, d, h, sign * (elevation - held) / kRadToDeg);
+}
+
+void PhysicsScene::updateCameras() {
+    for (int i = 0; i < pilotCount_ && i < aircraftCount() && i < kPilotSlots; ++i) {
+        Aircraft& a = *aircraft(i);
+        Part* main = a.part(0);
+        if (!main) continue;
+        PilotCamera& cam = cameras_[size_t(i)];
+        StartPoint sp = startPoint(i);
+        Vec3 o = sp.position - sp.direction * 10.0f;
+        o.y = std::max(surfaceHeight(o.x, o.z), objectTopAt(o)) + kEyeClearance;
+        Vec3 p = a.position();
+        const Matrix& world = main->worldMatrix();
+        Vec3 fwd = vec3TransformNormal({0, 0, 1}, world);
+        Vec3 up = vec3TransformNormal({0, 1, 0}, world);
+        for (int v = 0; v < 4; ++v) {
+            Vec3 eye = o, target = p, viewUp{0, 1, 0};
+            switch (v) {
+            case kViewObserver:
+                limitElevation(eye, target, view().fieldOfView);
+                clampViewToPanorama(eye, target);
+                break;
+            case kViewFollow: {
+                float h = surfaceHeight(o.x, o.z) + kEyeClearance;
+                Vec3 d{p.x - o.x, p.y - h, p.z - o.z};
+                eye = Vec3{o.x, h, o.z} + d * 0.5f;
+                float length = vec3Length(d);
+                if (length > followDistance_) eye = p - d * (followDistance_ * 0.5f / length);
+                break;
+            }
+            case kViewChase: {
+                Vec3 goal = p - fwd * (0.5f * std::sqrt(chaseDistanceSquared_) * main->radius());
+                goal.y += 1.5f;
+                cam.chaseDelta = goal - cam.chaseEye;
+                float u = chaseDistanceSquared_ > 0 ? vec3Length(cam.chaseDelta) / chaseDistanceSquared_ : 1.0f;
+                cam.chaseEye += cam.chaseDelta * std::min(u, 1.0f);
+                eye = cam.chaseEye;
+                break;
+            }
+            case kViewCockpit:
+                eye = vec3TransformCoord(a.eyePoint(), world);
+                target = vec3TransformCoord({0, 0, 10}, world);
+                viewUp = up;
+                break;
+            }
+            keepAboveSurface(eye);
+            PilotCameraView& out = cam.views[size_t(v)];
+            out.eye = eye;
+            out.target = target;
+            out.up = viewUp;
+            Vec3 dir = target - eye;
+            out.direction = vec3LengthSq(dir) > 0 ? vec3Normalize(dir) : Vec3{0, 0, 1};
+            out.view = matrixLookAtLH(eye, target, viewUp);
+        }
+    }
+}
+
+int PhysicsScene::nextCameraView(int pilot) {
+    if (pilot < 0 || pilot >= kPilotSlots) return kViewCockpit;
+    int& type = cameras_[size_t(pilot)].viewType;
+    ++type;
+    if (type > kViewCockpit) type = kViewChase;
+    return type;
+}
+
+void PhysicsScene::renderEnvironmentMap(RenderContext& context, int pilot) {
+    (void)context;
+    if (pilot < 0 || pilot >= aircraftCount() || pilot >= kPilotSlots) return;
+    Aircraft& a = *aircraft(pilot);
+    Part* main = a.part(0);
+    int mode = options().envMapMode;
+    if (!main || (mode != 1 && mode != 2)) return;
+    for (int i = 0; i < a.partCount(); ++i) a.part(i)->setNotDrawn(true);
+    const PilotCamera& cam = cameras_[size_t(pilot)];
+    if (mode == 1) {
+        const PilotCameraView& v = cam.views[size_t(std::clamp(cam.viewType, 0, 3))];
+        Matrix inverse;
+        Vec3 up{0, 1, 0};
+        if (matrixInverse(inverse, nullptr, v.view)) up = vec3TransformNormal(up, inverse);
+        renderEnvironmentView(main->centre(), v.eye, up);
+    } else {
+        renderEnvironmentCube(main->centre());
+    }
+    for (int i = 0; i < a.partCount(); ++i) a.part(i)->setNotDrawn(false);
+}
+
+// --- Re-simulation ---------------------------------------------------------------
+
+void PhysicsScene::freezeBodies() {
+    for (int i = 0; i < dynamicCount(); ++i) {
+        Part* p = dynamic_cast<Part*>(dynamicObject(i));
+        if (!p) continue;
+        p->setWasAwake(dBodyIsEnabled(p->body()) != 0);
+        dBodyDisable(p->body());
+    }
+    for (const std::unique_ptr<Aircraft>& a : aircraft_) a->setPhysicsActive(false);
+}
+
+void PhysicsScene::unfreezeBodies() {
+    for (int i = 0; i < dynamicCount(); ++i) {
+        Part* p = dynamic_cast<Part*>(dynamicObject(i));
+        if (p && p->wasAwake()) dBodyEnable(p->body());
+    }
+    for (const std::unique_ptr<Aircraft>& a : aircraft_) a->setPhysicsActive(true);
+}
+
+// --- Sounds and effects ----------------------------------------------------------
+
+ParticleEmitter& PhysicsScene::bulletSmoke() {
+    if (!bulletSmoke_) bulletSmoke_ = makeBulletSmoke(*this);
+    return *bulletSmoke_;
+}
+
+void PhysicsScene::updatePartSounds() {
+    forEachObject([](SceneObject& o) {
+        if (o.type() != ObjectType::BODY) return;
+        if (Part* p = dynamic_cast<Part*>(&o)) p->updateSound3D();
+    });
+}
+
+void PhysicsScene::stopAllSounds() {
+    forEachObject([](SceneObject& o) {
+        if (o.type() != ObjectType::BODY) return;
+        if (Part* p = dynamic_cast<Part*>(&o)) p->stopSound();
+    });
+    if (sceneSounds_)
+        for (int i = 0; i < sceneSounds_->count(); ++i)
+            if (Sound3D* s = sceneSounds_->entry(i).sound.get()) s->stop();
+}
+
+void PhysicsScene::setSoundVolumes() {
+    int engine = options().engineVolume, effects = options().soundVolume;
+    for (const std::unique_ptr<Aircraft>& a : aircraft_) {
+        for (int i = 0; i < a->partCount(); ++i) a->part(i)->setSoundVolume(engine);
+        if (a->gunSound()) a->gunSound()->setVolume(effects);
+    }
+    if (sceneSounds_)
+        for (int i = 0; i < sceneSounds_->count(); ++i)
+            if (Sound3D* s = sceneSounds_->entry(i).sound.get()) s->setVolume(effects);
+    // Pickups and missiles join with their own sounds.
 }

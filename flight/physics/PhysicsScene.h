@@ -20,7 +20,10 @@
 #include "world/scene/WindModel.h"
 
 class Aircraft;
+class HorizonPanorama;
+class ParticleEmitter;
 class Part;
+class SceneSounds;
 
 // One view of a pilot camera.
 struct PilotCameraView {
@@ -106,11 +109,46 @@ public:
     void setFollowDistance(float d) { followDistance_ = d; }
     float chaseDistanceSquared() const { return chaseDistanceSquared_; }
     void setChaseDistanceSquared(float d) { chaseDistanceSquared_ = d; }
+    // All four views of every pilot, after each step.
+    void updateCameras();
+    // 0 -> 1 -> 2 -> 3 -> 2: the new view type.
+    int nextCameraView(int pilot);
+    // A target above the eye is turned down by at most 0.4 x fieldOfView
+    // (radians) of its elevation.
+    static void limitElevation(const Vec3& eye, Vec3& target, float fieldOfView);
+    // On a photo landscape with a panorama, the view's elevation is kept
+    // within the panorama's limits less half the field of view.
+    void clampViewToPanorama(const Vec3& eye, Vec3& target);
+    // The photo landscape's panorama (not owned; null: none).
+    void setPanorama(const HorizonPanorama* panorama) { panorama_ = panorama; }
+    // The aircraft's environment map by the scene's mode (1 a view map, 2 a
+    // cube), the pilot's own parts not drawn into it.
+    void renderEnvironmentMap(RenderContext& context, int pilot);
+
+    // --- Re-simulation ------------------------------------------------------
+    // Every dynamic collidable body disabled, remembering which were awake,
+    // and every aircraft's physics stopped; unfreeze wakes exactly those.
+    void freezeBodies();
+    void unfreezeBodies();
+
+    // --- Sounds and effects ------------------------------------------------
+    // The landscape's sounds (not owned; null: silent).
+    void setSceneSounds(SceneSounds* sounds) { sceneSounds_ = sounds; }
+    SceneSounds* sceneSounds() const { return sceneSounds_; }
+    // The smoke of bullet impacts, made on first use.
+    ParticleEmitter& bulletSmoke();
+    // Every part's sound placed where its part is.
+    void updatePartSounds();
+    // Every part sound and every scene sound stopped.
+    void stopAllSounds();
+    // Part sounds at the engine volume, gun and scene sounds at the effects
+    // volume of the landscape options.
+    void setSoundVolumes();
 
     OdeWorld& odeWorld() { return *world_; }
     // The scene's wind: aircraft feel it only through the air density. The
     // race resets it before a race and a replay.
-    WindModel& windModel() { return wind_; }
+    WindModel& windModel() { return wind(); }
 
     // Kept for the network race's re-simulation.
     int lastPositionStep() const { return lastPositionStep_; }
@@ -139,7 +177,6 @@ private:
     void terrainContacts(SceneObject& object);
 
     std::unique_ptr<OdeWorld> world_;
-    WindModel wind_;
     std::vector<std::unique_ptr<Aircraft>> aircraft_;
     int pilotCount_ = 0;
     std::array<int, kPilotSlots> startSlot_{};
@@ -154,4 +191,7 @@ private:
     int lastContactCount_ = 0;
     ContactBuffer buffer_;
     std::vector<SceneObject*> candidates_;
+    SceneSounds* sceneSounds_ = nullptr;
+    const HorizonPanorama* panorama_ = nullptr;
+    std::unique_ptr<ParticleEmitter> bulletSmoke_;
 };
