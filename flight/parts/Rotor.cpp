@@ -118,6 +118,8 @@ Rotor::Rotor(OdeWorld& world) : Wing(world) {
     bladeGeometry(r.inc, r.di, r.sweep);
 }
 
+Rotor::~Rotor() = default;
+
 int Rotor::readRecord(TokenReader& reader, Aircraft* aircraft, const Files& files) {
     int result = readWingPart(reader, aircraft, files, false);
     if (result != 0) return result;

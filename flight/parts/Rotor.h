@@ -74,6 +74,7 @@ public:
     static constexpr float kDiscSpeed = 20;
 
     explicit Rotor(OdeWorld& world);
+    ~Rotor() override;
 
     int readRecord(TokenReader& reader, Aircraft* aircraft, const Files& files) override;
     void writeRecord(std::ostream& out) const override;
