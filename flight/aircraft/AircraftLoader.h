@@ -27,7 +27,11 @@ struct AircraftFolders {
     // Null: the parts are silent.
     SoundDevice* soundDevice = nullptr;
 
-    std::string modelsFolder() const { return programFolder + "/models"; }
+    // The aircraft folders' folder when not the program folder's "models"
+    // (tools reading a generated tree).
+    std::string models;
+
+    std::string modelsFolder() const { return models.empty() ? programFolder + "/models" : models; }
 };
 
 // The physics file's header: what the racing aircraft list needs, read with
