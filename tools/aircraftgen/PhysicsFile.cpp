@@ -1,20 +1,101 @@
 #include "tools/aircraftgen/PhysicsFile.h"
 
+#include <memory>
 #include <sstream>
 
-#include "flight/parts/Part.h"
-#include "tools/aircraftgen/RecordBlocks.h"
+#include "flight/aircraft/Aircraft.h"
+#include "flight/aircraft/AircraftLoader.h"
+#include "flight/aircraft/FolderNote.h"
+#include "flight/parts/Engine.h"
+#include "flight/parts/FuelTank.h"
+#include "flight/parts/PartJoint.h"
+#include "flight/parts/RecordText.h"
+#include "flight/parts/Rotor.h"
+#include "flight/parts/Wing.h"
 
 namespace aircraftgen {
 
 namespace {
 
-const char* kSignature = "Copyright_2004_Kestrelworks_Physics_File_v4";
+Polar rotorPolar(int aircraftKind) {
+    const float angles[9] = {-90, -45, -20, -16, 0, 16, 20, 45, 90};
+    const float lift[9] = {0, -1.5f, -1.6f, -1.7f, 0, 1.7f, 1.6f, 1.5f, 0};
+    const float dragHeli[9] = {2, 0.8f, 0.2f, 0.1f, 0.04f, 0.1f, 0.2f, 0.8f, 2};
+    const float dragPlane[9] = {2, 1.2f, 0.25f, 0.15f, 0.08f, 0.15f, 0.25f, 1.2f, 2};
+    Polar p;
+    for (size_t i = 0; i < p.size(); ++i) p[i] = {lift[i], aircraftKind == 3 ? dragHeli[i] : dragPlane[i], 0, angles[i]};
+    return p;
+}
 
-void writePart(std::ostream& out, const Design& d, const PartDesign& p, int index, OdeWorld& world) {
-    Part part(world);
-    part.setPartType(PartType(p.type));
-    PartRecord& r = part.record();
+void fillWing(WingRecord& w, const PartDesign& p) {
+    w.defaults = w.polar;
+    w.span = w.dspan = p.span;
+    w.rootChord = w.drootChord = p.rootChord;
+    w.tipChord = w.dtipChord = p.tipChord;
+    w.liftGain = w.dliftGain = {p.liftGain, p.liftGain};
+}
+
+// The part as the game's class of its type, its record filled from the design.
+std::unique_ptr<Part> makePart(const Design& d, const PartDesign& p, int index, OdeWorld& world) {
+    std::unique_ptr<Part> part;
+    switch (p.type) {
+        case 2: {
+            auto wing = std::make_unique<Wing>(world);
+            fillWing(wing->wingRecord(), p);
+            part = std::move(wing);
+            break;
+        }
+        case 3: {
+            auto engine = std::make_unique<Engine>(world);
+            EngineRecord& e = engine->engineRecord();
+            e.kind = p.kind;
+            e.maxRpm = e.dmaxRpm = p.maxRpm;
+            e.power = e.dpower = p.power;
+            e.fuelRate = e.dfuelRate = p.fuelRate;
+            e.fuelTankIndex = p.tankIndex;
+            e.idleRpm = Engine::kIdleRpm;
+            e.rocketThrust = e.drocketThrust = p.rocketThrust;
+            e.smoke = p.smoke;
+            bool rocket = p.kind == 4;
+            e.scale = rocket ? 0.15f : 0.1f;
+            e.rate = rocket ? 0.8f : 0.5f;
+            e.age = rocket ? 1.2f : 0.8f;
+            e.cone = rocket ? 3 : 6;
+            e.vel = rocket ? 6 : 4;
+            // The exhaust leaves backwards from its place in the model.
+            e.pos = p.exhaust;
+            e.dir = {0, 0, -1};
+            part = std::move(engine);
+            break;
+        }
+        case 4: {
+            auto rotor = std::make_unique<Rotor>(world);
+            rotor->wingRecord().polar = rotorPolar(d.kind);
+            fillWing(rotor->wingRecord(), p);
+            RotorRecord& r = rotor->rotorRecord();
+            r.minPitch = r.dminPitch = p.minPitch;
+            r.maxPitch = r.dmaxPitch = p.maxPitch;
+            r.rotorMode = p.rotorMode;
+            r.gearRatio = p.gearRatio;
+            r.procession = {p.procession, p.procession, 0, 0};
+            r.engineIndex = p.engineIndex;
+            r.cyclicRollGain = r.cyclicPitchGain = r.dcyclicRollGain = r.dcyclicPitchGain = p.cyclic;
+            r.propDiameter = r.dpropDiameter = p.propDiameter;
+            r.propPitch = r.dpropPitch = p.propPitch;
+            part = std::move(rotor);
+            break;
+        }
+        case 5: {
+            auto tank = std::make_unique<FuelTank>(world);
+            tank->setFuelType(p.fuelType);
+            tank->setCapacity(p.capacity);
+            part = std::move(tank);
+            break;
+        }
+        default: part = std::make_unique<Part>(world); break;
+    }
+    part->setIndex(index);
+    PartRecord& r = part->record();
     r.name = p.name;
     r.soundName = p.sound;
     r.parentIndex = p.parent;
@@ -37,36 +118,46 @@ void writePart(std::ostream& out, const Design& d, const PartDesign& p, int inde
     r.inputCount = int(p.inputs.size());
     for (size_t i = 0; i < p.inputs.size() && i < size_t(PartRecord::kMaxInputs); ++i)
         r.inputs[i] = {p.inputs[i].channel, p.inputs[i].gain, false};
-    part.writeRecord(out);
-    switch (p.type) {
-        case 2: writeWingBlock(out, p, d.kind); break;
-        case 3: writeEngineBlock(out, p); break;
-        case 4:
-            writeWingBlock(out, p, d.kind);
-            writeRotorBlock(out, p);
-            break;
-        case 5: writeFuelTankBlock(out, p); break;
-        default: break;
-    }
-    if (index == 0)
-        out << "jointType\n0\n";
-    else
-        writeJoint(out, p, index);
+    return part;
 }
 
 }  // namespace
 
 std::string physicsFileText(const Design& d, OdeWorld& world) {
+    // The game writes no physics files, so the header and the mixer block
+    // are written here in its reader's order; every part record and joint
+    // goes through the game's own writers.
     std::ostringstream out;
-    out << kSignature << "\n";
+    out << kPhysicsFileSignature << "\n";
     // Kind, a kept integer, the start category (1: the racing list).
     out << d.kind << " 0 1\n";
     out << "startList 0\n";
-    out << number(d.spinK) << " " << number(d.spinK) << "\n";
+    out << recordNumber(d.spinK) << " " << recordNumber(d.spinK) << "\n";
     out << "pairs\n";
     for (int i = 0; i < 8; ++i) out << "0 0\n";
     out << d.parts.size() << "\n";
-    for (size_t i = 0; i < d.parts.size(); ++i) writePart(out, d, d.parts[i], int(i), world);
+    Aircraft owner;
+    std::vector<std::unique_ptr<Part>> parts;
+    for (size_t i = 0; i < d.parts.size(); ++i) parts.push_back(makePart(d, d.parts[i], int(i), world));
+    for (size_t i = 0; i < d.parts.size(); ++i) {
+        const PartDesign& p = d.parts[i];
+        parts[i]->writeRecord(out);
+        out << "jointType\n";
+        if (i == 0) {
+            out << "0\n";
+            continue;
+        }
+        // Every other part hangs on part 0 at its offset; an input turns it
+        // about the joint's axis (a steered wheel).
+        PartJoint joint;
+        joint.setType(JointType::Fixed);
+        joint.attach(owner, parts[0].get(), parts[i].get());
+        joint.setAnchor(p.offset);
+        joint.setAxis1(p.jointAxis);
+        joint.setMaxAngle(p.jointMaxAngle);
+        for (const Pair& input : p.jointInputs) joint.addInput(input.channel, input.gain);
+        joint.write(out);
+    }
     out << "mixer\n";
     for (int c = 0; c < 8; ++c) out << "1 1 0 1 1 0\n";
     out << "header 100 100 100 100\n";
@@ -78,7 +169,7 @@ std::string physicsFileText(const Design& d, OdeWorld& world) {
 
 std::string mountsText(const Design& d) {
     std::ostringstream out;
-    out << "0\n0\n" << number(d.eye.x) << " " << number(d.eye.y) << " " << number(d.eye.z) << "\n";
+    out << "0\n0\n" << recordTriple(d.eye) << "\n";
     return out.str();
 }
 
@@ -109,7 +200,7 @@ std::string pilotText(const Design& d) {
             if (std::string(value.keyword) == "skillLevel")
                 out << value.keyword << " " << int(value.value) << "\n";
             else
-                out << value.keyword << " " << number(value.value) << "\n";
+                out << value.keyword << " " << recordNumber(value.value) << "\n";
         }
         out << "\n";
     }
@@ -123,6 +214,6 @@ std::string infoText(const Design& d) {
     return out.str();
 }
 
-std::string errText(size_t physicsFileLength) { return std::to_string(long(physicsFileLength) + kErrAddend) + "\n"; }
+std::string errText(size_t physicsFileLength) { return std::to_string(long(physicsFileLength) + kErrDatAddend) + "\n"; }
 
 }  // namespace aircraftgen

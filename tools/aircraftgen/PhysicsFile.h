@@ -10,11 +10,8 @@ class OdeWorld;
 
 namespace aircraftgen {
 
-// The length of the physics file plus this is what "err.dat" holds.
-inline constexpr long kErrAddend = 4096;
-
-// The part records go through the game's own record writer, so `world` is
-// needed to make the parts that write them.
+// The part records and joints go through the game's own writers, so
+// `world` is needed to make the parts that write them.
 std::string physicsFileText(const Design& design, OdeWorld& world);
 std::string mountsText(const Design& design);
 std::string pilotText(const Design& design);

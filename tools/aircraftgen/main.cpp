@@ -11,12 +11,16 @@
 #include <string>
 
 #include "engine/render/KwxFile.h"
+#include "engine/render/RenderContext.h"
+#include "flight/aircraft/Aircraft.h"
+#include "flight/aircraft/AircraftLoader.h"
+#include "flight/parts/Engine.h"
+#include "flight/parts/Wing.h"
 #include "flight/physics/OdeWorld.h"
 #include "platform/system/FileBytes.h"
 #include "tools/aircraftgen/Art.h"
 #include "tools/aircraftgen/Models.h"
 #include "tools/aircraftgen/PhysicsFile.h"
-#include "tools/aircraftgen/ReadBack.h"
 #include "tools/kwimage/KwImageWriter.h"
 #include "tools/picturekit/PictureKit.h"
 
@@ -105,7 +109,37 @@ float lowest(const MeshArrays& m, const PartDesign& p, float pitch, float pivotY
     return low;
 }
 
-void checkAircraft(const Design& d, const std::string& folder, OdeWorld& world) {
+bool same(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// The aircraft as the game loads it: every part of the design, its numbers
+// read back exactly.
+void checkLoad(const Design& d, OdeWorld& world, const AircraftFolders& folders) {
+    std::string why;
+    std::unique_ptr<Aircraft> aircraft = loadFreeAircraft(world, d.name, folders, why);
+    if (!aircraft) return fail(d.name + ": the game does not load it: " + why);
+    if (aircraft->partCount() != int(d.parts.size())) return fail(d.name + ": the game loads another number of parts");
+    for (int i = 0; i < aircraft->partCount(); ++i) {
+        const PartDesign& p = d.parts[size_t(i)];
+        const Part* part = aircraft->part(i);
+        const PartRecord& r = part->record();
+        bool inputs = r.inputCount == int(p.inputs.size());
+        for (int k = 0; inputs && k < r.inputCount; ++k)
+            inputs = r.inputs[size_t(k)].channel == p.inputs[size_t(k)].channel &&
+                     r.inputs[size_t(k)].gain == p.inputs[size_t(k)].gain;
+        bool ok = int(part->partType()) == p.type && r.name == p.name && r.parentIndex == p.parent &&
+                  same(r.offset, p.offset) && r.inc == p.inc && r.di == p.di && r.material == p.material && inputs &&
+                  (i != 0 || (r.mass == p.mass && same(r.moi, p.moi)));
+        if (const auto* wing = dynamic_cast<const Wing*>(part); wing && p.type == 2)
+            ok = ok && wing->wingRecord().span == p.span && wing->wingRecord().rootChord == p.rootChord &&
+                 wing->wingRecord().tipChord == p.tipChord && wing->wingRecord().liftGain[0] == p.liftGain;
+        if (const auto* engine = dynamic_cast<const Engine*>(part))
+            ok = ok && engine->engineRecord().kind == p.kind && engine->engineRecord().power == p.power &&
+                 engine->engineRecord().maxRpm == p.maxRpm && engine->engineRecord().fuelTankIndex == p.tankIndex;
+        if (!ok) fail(d.name + "/" + p.name + ": does not load as designed");
+    }
+}
+
+void checkAircraft(const Design& d, const std::string& folder) {
     std::set<std::string> present;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) present.insert(entry.path().filename().string());
@@ -116,9 +150,6 @@ void checkAircraft(const Design& d, const std::string& folder, OdeWorld& world) 
     std::vector<uint8_t> kwm;
     if (!readFileBytes(folder + "/" + d.name + ".kwm", kwm))
         return fail(folder + ": the physics file cannot be read");
-    std::string text(kwm.begin(), kwm.end());
-    std::string why;
-    if (!readBackPhysicsFile(text, d, world, why)) fail(d.name + ".kwm: " + why);
     std::vector<uint8_t> err;
     if (!readFileBytes(folder + "/err.dat", err) || std::string(err.begin(), err.end()) != errText(kwm.size()))
         fail(d.name + ": err.dat does not match the physics file");
@@ -203,7 +234,14 @@ int check(const std::string& models) {
         std::fprintf(stderr, "aircraftgen: %s\n", error.c_str());
         return 1;
     }
-    for (const Design& d : sampleAircraft()) checkAircraft(d, models + "/" + d.name, *world);
+    RenderContext context(nullptr);
+    AircraftFolders folders;
+    folders.programFolder = fs::path(models).parent_path().string();
+    folders.context = &context;
+    for (const Design& d : sampleAircraft()) {
+        checkAircraft(d, models + "/" + d.name);
+        checkLoad(d, *world, folders);
+    }
     if (failures == 0) std::printf("aircraftgen --check: six aircraft fine\n");
     return failures == 0 ? 0 : 1;
 }
