@@ -31,6 +31,7 @@ struct Key {
     uint32_t fog = 0;
     uint32_t alphaFunc = 0;  // 0: no test
     uint32_t flat = 0;
+    uint32_t whiteDiffuse = 0;  // the diffuse colour is (1, 1, 1, 1) at every pixel
     uint32_t stageCount = 0;
     StageKey stages[kGfxMaxTextureStages] = {};
 
@@ -277,7 +278,11 @@ void vertexShader(const Key& k, std::ostringstream& o) {
 void fragmentShader(const Key& k, std::ostringstream& o) {
     o << "#version 330 core\n";
     const char* q = k.flat ? "flat " : "";
-    o << q << "in vec4 vDiffuse;\n" << q << "in vec4 vSpecular;\nin float vFog;\n";
+    if (k.whiteDiffuse)
+        o << "const vec4 vDiffuse = vec4(1.0);\n";
+    else
+        o << q << "in vec4 vDiffuse;\n";
+    o << q << "in vec4 vSpecular;\nin float vFog;\n";
     for (uint32_t i = 0; i < k.stageCount; ++i) {
         o << "in vec4 vTex" << i << ";\n";
         if (k.stages[i].textureKind == 2) o << "uniform samplerCube uTex" << i << ";\n";
@@ -514,6 +519,7 @@ GLint addressMode(uint32_t a) {
 struct DrawFacts {
     bool known = false;
     bool diffuseOpaque = false;
+    bool diffuseWhite = false;
     float maxLod[kGfxMaxTextureStages] = {};
     bool lodKnown[kGfxMaxTextureStages] = {};
 };
@@ -562,6 +568,7 @@ DrawFacts drawFacts(const Key& k, const GfxDeviceState& st, uint32_t fvf, const 
     uint32_t diffuseAt = 16 + ((fvf & GFXFVF_NORMAL) ? 12 : 0) + ((fvf & GFXFVF_PSIZE) ? 4 : 0);
     bool hasDiffuse = (fvf & GFXFVF_DIFFUSE) != 0;
     f.diffuseOpaque = true;
+    f.diffuseWhite = true;
     // Stages whose sampling could be narrowed to one level: 2D textures with
     // levels below the first, untransformed two-component coordinates.
     uint32_t texW[kGfxMaxTextureStages] = {}, texH[kGfxMaxTextureStages] = {}, coordAt[kGfxMaxTextureStages] = {};
@@ -585,6 +592,7 @@ DrawFacts drawFacts(const Key& k, const GfxDeviceState& st, uint32_t fvf, const 
             uint32_t colour = 0xFFFFFFFFu;
             if (hasDiffuse) std::memcpy(&colour, p + diffuseAt, 4);
             if ((colour >> 24) != 0xFF) f.diffuseOpaque = false;
+            if (colour != 0xFFFFFFFFu) f.diffuseWhite = false;
         }
         float x1 = readFloat(v[1]) - readFloat(v[0]), y1 = readFloat(v[1] + 4) - readFloat(v[0] + 4);
         float x2 = readFloat(v[2]) - readFloat(v[0]), y2 = readFloat(v[2] + 4) - readFloat(v[0] + 4);
@@ -770,6 +778,8 @@ bool gfxPrepareDraw(GfxDeviceState& st, uint32_t fvf, const GfxDrawGeometry& geo
     const uint32_t* states = st.renderStates;
     gfxBindTarget(st, states[GFXRS_ZENABLE] != GFXZB_FALSE || states[GFXRS_STENCILENABLE]);
     Key key = buildKey(st, fvf);
+    const DrawFacts facts = drawFacts(key, st, fvf, geometry);
+    key.whiteDiffuse = !key.lighting && (!key.diffuse || (facts.known && facts.diffuseWhite));
     std::string bytes = key.bytes();
     auto it = st.programs.find(bytes);
     if (it == st.programs.end()) {
@@ -784,7 +794,6 @@ bool gfxPrepareDraw(GfxDeviceState& st, uint32_t fvf, const GfxDrawGeometry& geo
     glUseProgram(p.program);
 
     const uint32_t* rs = st.renderStates;
-    const DrawFacts facts = drawFacts(key, st, fvf, geometry);
     Matrix wv = gfxMultiply(st.world, st.view);
     matrixUniform(p.uWorldView, wv);
     matrixUniform(p.uProj, st.projection);

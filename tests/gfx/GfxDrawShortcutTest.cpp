@@ -198,6 +198,25 @@ TEST_F(GfxDrawShortcutTest, DepthAndStencilOutliveDrawsThatDoNotTestThem) {
     EXPECT_EQ(pixel(image, 34, 4), 0x00FF00u);
 }
 
+TEST_F(GfxDrawShortcutTest, OneColouredVertexStillModulates) {
+    GfxTexture* tex = levelTexture(4, 4, 1, {0xFFFFFFFF});
+    ASSERT_TRUE(tex);
+    device->setTexture(0, tex);
+    modulateStage0();
+    ScreenVertexT q[4];
+    screenQuad(q, -0.5f, -0.5f, 15.5f, 15.5f, 0xFFFFFFFF);
+    ASSERT_EQ(device->drawPrimitiveUP(GFXPT_TRIANGLESTRIP, 2, q, sizeof(ScreenVertexT)), RC_OK);
+    q[3].colour = 0xFF000000;  // bottom right black
+    for (auto& v : q) v.x += 20;
+    ASSERT_EQ(device->drawPrimitiveUP(GFXPT_TRIANGLESTRIP, 2, q, sizeof(ScreenVertexT)), RC_OK);
+    auto image = device->readRenderTarget();
+    EXPECT_EQ(pixel(image, 14, 14), 0xFFFFFFu);
+    EXPECT_GT(pixel(image, 21, 1) & 0xFF, 0xE0u);
+    EXPECT_LT(pixel(image, 34, 14) & 0xFF, 0x40u) << std::hex << pixel(image, 34, 14);
+    device->setTexture(0, nullptr);
+    tex->release();
+}
+
 TEST_F(GfxDrawShortcutTest, SignedTexelsAreClampedBeforeTheNextStage) {
     // V8U8 with u = -64 (about -0.5) reads as red -0.5; the stage result is
     // clamped to 0 before stage 1 adds the diffuse colour.
