@@ -193,8 +193,6 @@ int readAircraftBody(Aircraft& aircraft, OdeWorld& world, TokenReader& reader, c
         if (!part) return reader.fail("part type " + std::to_string(type) + " is not 1 to 5"), kLoadRefused;
         int result = part->readRecord(reader, &aircraft, files);
         if (result != 0) return reader.failed() ? result : (reader.fail("a part record is refused"), result);
-        if (auto* tank = dynamic_cast<FuelTank*>(part.get()); tank && tank->readBlock(reader) != 0)
-            return kLoadRefused;
         if (auto* engine = dynamic_cast<Engine*>(part.get())) {
             // Without its mesh an engine has no glow.
             if (std::unique_ptr<Mesh> mesh = files.mesh("rocketGlow.kwx")) {

@@ -83,7 +83,6 @@ protected:
         FuelTank tank(world);
         tank.record().name = "tank";
         tank.writeRecord(out);
-        tank.writeBlock(out);
         out << "\njointType 0\n";
         Engine motor(world);
         motor.record().name = "motor";
