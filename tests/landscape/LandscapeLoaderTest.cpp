@@ -17,6 +17,7 @@
 #include "world/scene/LandscapeLoader.h"
 #include "world/scene/Scene.h"
 #include "world/scene/SceneFile.h"
+#include "world/scene/SceneSounds.h"
 
 namespace {
 
@@ -79,10 +80,17 @@ TEST(LandscapeLoader, FixtureLandscapeGivesEveryObjectWithAClass) {
     Scene& scene = *l.scene;
     auto counts = countByType(scene);
     EXPECT_EQ(counts[ObjectType::TER_SPLAT], 10);
-    // The line inside the comment is not read; TREE and SKY_DOME have no
-    // class here and GIZMO is no type: their lines are skipped.
+    // The line inside the comment is not read; GIZMO is no type: its line
+    // is skipped, and the sky dome and tree around it are read.
     EXPECT_EQ(counts[ObjectType::STANDARD], 3);
-    EXPECT_EQ(counts[ObjectType::TREE], 0);
+    EXPECT_EQ(counts[ObjectType::TREE], 1);
+    EXPECT_EQ(counts[ObjectType::SKY_DOME], 1);
+    // The world's hooks: the sound list of two and the four impact sounds
+    // (entries without sound, there is no device); no precipitation asked for.
+    ASSERT_TRUE(scene.sounds());
+    EXPECT_EQ(scene.sounds()->count(), 6);
+    EXPECT_EQ(scene.sounds()->impactIndex(SceneSounds::WaterSplash), 3);
+    EXPECT_EQ(scene.precipitation(), nullptr);
     EXPECT_EQ(counts[ObjectType::THERMAL_OBJECT], 1);
     EXPECT_EQ(scene.splatSet().squareCount(), 10);
     EXPECT_EQ(copies(scene), 0);

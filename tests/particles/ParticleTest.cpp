@@ -123,6 +123,19 @@ TEST_F(ParticleTest, DragGravityAndWindChangeTheVelocityEachStep) {
     }
 }
 
+TEST_F(ParticleTest, WithoutAWindOfItsOwnAnEmitterUsesTheScenesWind) {
+    scene->wind().setStrength(10);
+    scene->wind().setDirection(90);
+    auto e = stillEmitter(100);
+    e->setWindAffected(true);
+    e->emit();
+    Particle* p = lastParticle();
+    ASSERT_TRUE(p);
+    for (int i = 0; i < 50; ++i) scene->step(0.02f);
+    EXPECT_NEAR(p->velocity().x, 0.2f * 4.4642857f, 1e-4f) << "downwind, +x";
+    EXPECT_NEAR(p->velocity().z, 0, 1e-5f);
+}
+
 TEST_F(ParticleTest, SizeRunsFromStartToEndAndTheSphereStaysPositive) {
     auto e = stillEmitter(1);
     e->setSizes(0.3f, 0.3f, -0.2f, -0.2f);

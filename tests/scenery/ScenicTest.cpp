@@ -93,6 +93,29 @@ TEST_F(SceneryTest, WindmillWithoutAMeshHasARotorWithout) {
     mill->update(0.1f);
 }
 
+TEST_F(SceneryTest, WindmillAndRotorDeletedInEitherOrderLeaveNoDanglingPointer) {
+    writeBox("tower.x", Vec3{-1, -5, -1}, Vec3{1, 0, 1});
+    writeBox("tower2.x", Vec3{-4, -0.2f, -0.1f}, Vec3{4, 0.2f, 0.1f});
+    for (bool rotorFirst : {true, false}) {
+        auto object = std::make_unique<Windmill>();
+        ASSERT_TRUE(read(*object, commonLine("tower.x", "ROT 0 0 1 1"))) << error;
+        Windmill& mill = static_cast<Windmill&>(*scene->addObject(std::move(object)));
+        SceneObject* rotor = mill.rotor();
+        ASSERT_TRUE(rotor);
+        if (rotorFirst) {
+            scene->deleteObject(*rotor);
+            EXPECT_EQ(mill.rotor(), nullptr);
+            mill.update(0.5f);
+            scene->deleteObject(mill);
+        } else {
+            scene->deleteObject(mill);
+            rotor->advance(0.02f);
+            scene->deleteObject(*rotor);
+        }
+        EXPECT_EQ(scene->objectCount(), 0) << rotorFirst;
+    }
+}
+
 TEST_F(SceneryTest, DecalDepthOffsetAndSorting) {
     writeBox("runway.x", Vec3{-10, 0, -100}, Vec3{10, 0.01f, 100});
     Decal constructed;

@@ -233,6 +233,18 @@ TEST_F(SceneryTest, WaveRisesWithPhysicsStepsWhateverIsDrawn) {
     }
 }
 
+TEST_F(SceneryTest, ThePlainScenesStepMovesTheWavesOncePerStep) {
+    writeBox("pond.x", Vec3{-10, 0, -10}, Vec3{10, 0, 10});
+    auto object = std::make_unique<Water>();
+    ASSERT_TRUE(read(*object, "ALPHA 0 0 0 pond.x POS 0 2 0 OR 0 0 0 SC 1 1 1 TER 0 0 MISC 1 0 0 1 "
+                              "VEL 5 0 5 WAV 3 0.05"))
+        << error;
+    Water& water = static_cast<Water&>(*scene->addObject(std::move(object)));
+    // Ten seconds of steps reach the crest; twice the phase would be back at rest.
+    for (int step = 0; step < 500; ++step) scene->step(0.02f);
+    EXPECT_NEAR(water.level() - 2, 3, 1e-3);
+}
+
 TEST_F(SceneryTest, PlainWaterLineAndLevelsOfDetail) {
     writeBox("pond.x", Vec3{-10, 0, -5}, Vec3{10, 0, 5});
     Water water;

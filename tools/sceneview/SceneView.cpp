@@ -1,7 +1,10 @@
 // Flies a camera round a landscape built in code, through the game's scene:
 // terrain, crates, towers, glass, a ghost tower, a thermal ring, fog and sun.
 // With --landscape it loads one of the game's landscapes instead and flies a
-// free camera over it (keys, or a fixed --camera).
+// free camera over it (keys, or a fixed --camera), with its sky, water,
+// scenery, particles, weather and sounds; G highlights the next gate, X
+// throws a splash on the water in view, and every second of scene time it
+// prints the particles and the sounds playing.
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include "engine/render/GraphicsDevice.h"
 #include "engine/system/GameSettings.h"
 #include "engine/render/RenderContext.h"
+#include "engine/sound/SoundDevice.h"
 #include "platform/image/Image.h"
 #include "platform/math/Maths.h"
 #include "platform/input/SdlInputBackend.h"
@@ -25,11 +29,25 @@
 #include "tools/kwimage/KwImageWriter.h"
 #include "tools/sceneview/DemoScene.h"
 #include "tools/sceneview/FreeCamera.h"
+#include "tools/sceneview/ViewerEffects.h"
 #include "world/objects/SceneryObjects.h"
 #include "world/objects/WorldObjectMakers.h"
 #include "world/scene/LandscapeLoader.h"
+#include "world/scene/Scene.h"
 
 namespace {
+
+// PC scan codes of the viewer's own keys.
+constexpr int kKeyGate = 0x22;    // G
+constexpr int kKeySplash = 0x2D;  // X
+constexpr int kFrameMs = 20;
+constexpr int kFramesPerReport = 1000 / kFrameMs;
+
+void printEffects(const Scene& scene, int frame) {
+    viewer::ParticleCounts p = viewer::countParticles(scene);
+    std::printf("sceneview: %d s: particles alive %d, emitted %d, removed %d; sounds playing %d\n",
+                frame / kFramesPerReport, p.alive, p.emitted, p.removed, viewer::playingSounds(scene));
+}
 
 bool writeScreenshot(GfxDevice* device, int width, int height, const std::string& file) {
     std::vector<uint32_t> pixels = device->readRenderTarget();
@@ -54,6 +72,8 @@ int main(int argc, char** argv) {
     std::string landscape, programFolder;
     int course = 1;
     bool fixedCamera = false;
+    bool windGiven = false, silent = false;
+    float windStrength = 0, windDirection = 0;
     viewer::FreeCamera freeCamera;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::atoi(argv[++i]);
@@ -64,6 +84,12 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--landscape") && i + 1 < argc) landscape = argv[++i];
         else if (!std::strcmp(argv[i], "--course") && i + 1 < argc) course = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--program") && i + 1 < argc) programFolder = argv[++i];
+        else if (!std::strcmp(argv[i], "--silent")) silent = true;
+        else if (!std::strcmp(argv[i], "--wind") && i + 2 < argc) {
+            windGiven = true;
+            windStrength = static_cast<float>(std::atof(argv[++i]));
+            windDirection = static_cast<float>(std::atof(argv[++i]));
+        }
         else if (!std::strcmp(argv[i], "--camera") && i + 5 < argc) {
             fixedCamera = true;
             freeCamera.position = Vec3{static_cast<float>(std::atof(argv[i + 1])), static_cast<float>(std::atof(argv[i + 2])),
@@ -80,9 +106,12 @@ int main(int argc, char** argv) {
                          "usage: sceneview [--frames N] [--screenshot file.png] [--hidden] [--folder dir] "
                          "[--start seconds] [--size w h]\n"
                          "       sceneview --landscape NAME [--course 1..4] [--program dir] "
-                         "[--camera x y z yaw pitch] [--frames N] [--screenshot file.png] [--hidden] [--size w h]\n"
+                         "[--camera x y z yaw pitch] [--wind strength direction] [--silent] [--frames N] "
+                         "[--screenshot file.png] [--hidden] [--size w h]\n"
                          "keys: W/S forwards and back, A/D sideways, arrows turn, Q/E up and down, R/F pitch, "
-                         "Shift faster; drag with the left mouse button to look round\n");
+                         "Shift faster; drag with the left mouse button to look round; G next gate, X splash\n"
+                         "wind: strength in the Wind settings' units, direction in degrees (0 blows towards +z, "
+                         "90 towards +x)\n");
             return 2;
         }
     }
@@ -112,18 +141,32 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto context = std::make_unique<RenderContext>(graphics.get());
+    // Sound is optional: without a device the landscape is silent.
+    std::unique_ptr<SoundDevice> sound;
+    if (!landscape.empty() && !silent) {
+        sound = std::make_unique<SoundDevice>();
+        if (failed(sound->create())) {
+            std::fprintf(stderr, "sceneview: no sound device; the landscape is silent\n");
+            sound.reset();
+        }
+    }
     std::unique_ptr<Scene> scene;
     if (landscape.empty()) {
         scene = demo::buildDemoScene(*context, folder, error);
     } else {
         GameSettings settings;
         SceneMakers makers = worldSceneMakers();
-        addSceneryMakers(makers);
         if (!loadLandscape(*context, programFolder, landscape, course - 1, false,
-                           landscapeLoadOptions(settings, false), nullptr, makers, scene, error))
+                           landscapeLoadOptions(settings, false), sound.get(), makers, scene, error)) {
             scene.reset();
-        else if (!fixedCamera)
-            freeCamera = viewer::cameraOverStart(*scene);
+        } else {
+            if (!fixedCamera) freeCamera = viewer::cameraOverStart(*scene);
+            if (windGiven) {
+                scene->wind().setStrength(windStrength);
+                scene->wind().setDirection(windDirection);
+            }
+            scene->resetCheckpoints();
+        }
     }
     std::unique_ptr<InputBackend> input;
     std::unique_ptr<KeyboardDevice> keyboard;
@@ -143,6 +186,7 @@ int main(int argc, char** argv) {
     }
     GfxDevice* device = graphics->getD3DDevice();
     int frame = 0;
+    uint8_t lastKeys[kKeyCount] = {};
     for (; frames < 0 || frame < frames; ++frame) {
         WindowMessage message;
         bool quit = false;
@@ -164,6 +208,7 @@ int main(int argc, char** argv) {
         // A fixed 20 ms a frame, so a run of N frames shows the same picture.
         float seconds = startSeconds + static_cast<float>(frame) * 0.02f;
         demo::Camera camera;
+        bool gateKey = false, splashKey = false;
         if (landscape.empty()) {
             camera = demo::cameraAt(*scene, seconds);
         } else {
@@ -176,7 +221,14 @@ int main(int argc, char** argv) {
             dragging = (buttons[0] & 0x80) != 0;
             freeCamera.move(keys, 0.02f, *scene);
             camera = demo::Camera{freeCamera.position, freeCamera.target(), Vec3{0, 1, 0}};
+            auto pressed = [&](int code) { return (keys[code] & 0x80) && !(lastKeys[code] & 0x80); };
+            gateKey = pressed(kKeyGate);
+            splashKey = pressed(kKeySplash);
+            std::memcpy(lastKeys, keys, sizeof lastKeys);
         }
+        if (gateKey) std::printf("sceneview: gate %d highlighted\n", viewer::highlightNextGate(*scene) + 1);
+        if (splashKey && viewer::splashInView(*scene, camera.eye, freeCamera.forward()) == 0)
+            std::printf("sceneview: no water to splash\n");
         int w = graphics->getBackBufferWidth(), h = graphics->getBackBufferHeight();
 
         context->beginScene();
@@ -184,6 +236,18 @@ int main(int argc, char** argv) {
         context->setProjectionTransform(matrixPerspectiveFovLH(scene->view().fieldOfView, RenderContext::aspectOf(w, h),
                                                                scene->view().nearPlane, scene->view().farPlane));
         scene->step(0.02f);
+        scene->updateObjects(0.02f);
+        if (!landscape.empty()) {
+            scene->updateWeather(0.02f);
+            if (sound && sound->listener()) {
+                Vec3 front = vec3Normalize(camera.target - camera.eye);
+                sound->listener()->setPosition(Vector3(camera.eye.x, camera.eye.y, camera.eye.z));
+                sound->listener()->setOrientation(Vector3(front.x, front.y, front.z),
+                                                  Vector3(camera.up.x, camera.up.y, camera.up.z));
+            }
+            scene->updateSounds(camera.eye, kFrameMs);
+            if ((frame + 1) % kFramesPerReport == 0) printEffects(*scene, frame + 1);
+        }
         scene->render(matrixLookAtLH(camera.eye, camera.target, camera.up), camera.eye, camera.target, camera.up);
         context->endScene();
 
@@ -197,6 +261,7 @@ int main(int argc, char** argv) {
     std::printf("sceneview: %d frames; objects %d; opaque %zu, transparent %zu, drawn %d of %d objects\n", frame,
                 scene->objectCount(), scene->opaqueList().size(), scene->transparentList().size(),
                 scene->drawnCount(), scene->objectCount());
+    if (!landscape.empty() && frame % kFramesPerReport != 0) printEffects(*scene, frame);
     if (!landscape.empty())
         std::printf("sceneview: camera %.1f %.1f %.1f yaw %.1f pitch %.1f\n", freeCamera.position.x,
                     freeCamera.position.y, freeCamera.position.z, freeCamera.yawDeg, freeCamera.pitchDeg);
@@ -204,6 +269,7 @@ int main(int argc, char** argv) {
     mouse.reset();
     if (input) input->stop();
     scene.reset();
+    sound.reset();
     context.reset();
     if (ownFolder) std::filesystem::remove_all(folder);
     return 0;

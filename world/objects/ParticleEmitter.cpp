@@ -102,7 +102,7 @@ void ParticleEmitter::emit() {
     p->setGravity(gravity_);
     p->setDrag(drag_);
     p->setWindAffected(windAffected_);
-    p->setWind(wind_);
+    p->setWind(wind_ ? wind_ : &scene_->wind());
     p->setScene(scene_);
     p->setQuad(quad_);
     float angle = between(minAngle_, maxAngle_);

@@ -166,6 +166,7 @@ bool ReflectiveWater::readSceneLine(TokenReader& reader, Scene& scene) {
 }
 
 int ReflectiveWater::splash(const Vec3& point, const Vec3& velocity, SceneSounds* sounds) {
+    if (!sounds && scene_) sounds = scene_->sounds();
     return splashEmitter_ ? ::splash(*splashEmitter_, level(), point, velocity, sounds) : 0;
 }
 

@@ -61,8 +61,8 @@ public:
     bool readSceneLine(TokenReader& reader, Scene& scene) override;
 
     // Splash particles where a part or bullet meets the water, with the
-    // water-splash sound of `sounds` for a plunge; answers the particles
-    // emitted (none before the line is read).
+    // water-splash sound of `sounds` (the scene's when null) for a plunge;
+    // answers the particles emitted (none before the line is read).
     int splash(const Vec3& point, const Vec3& velocity, SceneSounds* sounds = nullptr);
     ParticleEmitter* splashEmitter() const { return splashEmitter_.get(); }
 

@@ -18,7 +18,23 @@ std::string rotorMeshName(std::string_view meshName) {
     return std::string(name.substr(0, dot)) + "2" + std::string(name.substr(dot));
 }
 
+// A plain object that tells its windmill when it is deleted.
+class WindmillRotor : public SceneObject {
+public:
+    WindmillRotor(Mesh* mesh, Windmill& mill) : SceneObject(mesh), mill_(&mill) {}
+    ~WindmillRotor() override {
+        if (mill_) mill_->rotor_ = nullptr;
+    }
+    Windmill* mill_;
+};
+
 Windmill::Windmill() { type_ = ObjectType::WINDMILL; }
+
+Windmill::~Windmill() {
+    if (rotor_) rotor_->mill_ = nullptr;
+}
+
+SceneObject* Windmill::rotor() const { return rotor_; }
 
 void Windmill::writeSceneLine(std::ostream& out) const {
     if (!savedToFile_) return;
@@ -41,7 +57,11 @@ bool Windmill::readSceneLine(TokenReader& reader, Scene& scene) {
     rotationSpeed_ = speed;
 
     std::string name = rotorMeshName(meshName_);
-    auto rotor = std::make_unique<SceneObject>(scene.getMesh(name));
+    if (rotor_) {
+        rotor_->mill_ = nullptr;
+        rotor_ = nullptr;
+    }
+    auto rotor = std::make_unique<WindmillRotor>(scene.getMesh(name), *this);
     rotor->setSavedToFile(false);
     rotor->setAlphaBlend(alphaBlend_);
     rotor->setAlphaTest(alphaTest_);
@@ -51,7 +71,8 @@ bool Windmill::readSceneLine(TokenReader& reader, Scene& scene) {
     rotor->setScene(&scene);
     rotor->updateWorldMatrix();
     rotor->setCollisionBody(rotor->loadCollisionShape(name, rotor->mesh()));
-    rotor_ = scene.addObject(std::move(rotor));
+    WindmillRotor* made = rotor.get();
+    if (scene.addObject(std::move(rotor))) rotor_ = made;
     return true;
 }
 

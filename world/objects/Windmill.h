@@ -14,9 +14,12 @@
 // appended to a name without one ("NULL" gives "NULL2").
 std::string rotorMeshName(std::string_view meshName);
 
+class WindmillRotor;
+
 class Windmill : public SceneObject {
 public:
     Windmill();
+    ~Windmill() override;
 
     void draw(RenderContext& context) override;
     void drawReflected(RenderContext& context, const Plane& plane) override;
@@ -26,15 +29,18 @@ public:
     // Reads the line, then makes the rotor and adds it to the scene.
     bool readSceneLine(TokenReader& reader, Scene& scene) override;
 
-    SceneObject* rotor() const { return rotor_; }
+    // Null once the rotor is deleted.
+    SceneObject* rotor() const;
     const Matrix& rotorMatrix() const { return rotorMatrix_; }
     float rotationAngle() const { return rotationAngle_; }
 
 private:
+    friend class WindmillRotor;
     void drawWith(RenderContext& context, const Matrix& world);
 
-    // Owned by the scene's object list.
-    SceneObject* rotor_ = nullptr;
+    // Owned by the scene's object list; windmill and rotor forget each other
+    // when either is deleted.
+    WindmillRotor* rotor_ = nullptr;
     Matrix rotorRotation_;
     Matrix rotorMatrix_;
     Matrix unscaled_;

@@ -1,7 +1,8 @@
 #pragma once
-// The makers of the world's own object classes, one line per type (the
-// sky, water and scenery classes add theirs with addSceneryMakers); a layer
-// above adds its own types (BODY, PICKUP, MISSILE) to the same table.
+// The makers of the world's own object classes, one line per type, the sky,
+// water and scenery classes (addSceneryMakers), and the hooks that give the
+// scene its precipitation and sounds from the header's rows; a layer above
+// adds its own types (BODY, PICKUP, MISSILE) to the same table.
 #include "world/scene/SceneMakers.h"
 
 void addWorldObjectMakers(SceneMakers& makers);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "engine/render/DrawSurface.h"
@@ -17,10 +18,16 @@
 #include "platform/system/Paths.h"
 #include "world/collision/CollisionBody.h"
 #include "world/collision/ContactArrays.h"
+#include "world/objects/ParticleEmitter.h"
+#include "world/objects/SceneEmitters.h"
+#include "world/objects/SceneryObjects.h"
 #include "world/objects/TerrainSplatSet.h"
 #include "world/objects/TerrainSplatSquare.h"
 #include "world/objects/ThermalObject.h"
 #include "world/scene/CullingNode.h"
+#include "world/scene/Precipitation.h"
+#include "world/scene/SceneSounds.h"
+#include "world/scene/WaterReflection.h"
 #include "world/scene/WaterSurface.h"
 
 namespace {
@@ -55,14 +62,17 @@ Scene::Scene(RenderContext& context, const LandscapeLoadOptions& options, std::s
     for (auto& list : startLists_) list.reserve(kStartPointsPerList);
     thermals_.reserve(kThermalCapacity);
     splatSet_ = std::make_unique<TerrainSplatSet>();
+    wind_.setTerrainHeight([this](float x, float z) { return terrainGrid_ ? terrainGrid_->heightAt(x, z) : 0.0f; });
+    reflection_ = std::make_unique<WaterReflection>(*this);
     createShadowBatch();
     createReflectionTargets();
     createEnvCubeTargets();
     createEnvViewTargets();
+    bulletSmoke_ = makeBulletSmoke(*this);
 }
 
 void Scene::createShadowBatch() {}
-void Scene::createReflectionTargets() {}
+void Scene::createReflectionTargets() { reflection_->createTargets(); }
 void Scene::createEnvCubeTargets() {}
 void Scene::createEnvViewTargets() {}
 void Scene::removeFromCullingTree(SceneObject& object) {
@@ -121,6 +131,7 @@ Scene::~Scene() {
     staticGrid_.reset();
     dynamicGrid_.reset();
     while (!objects_.empty()) objects_.pop_back();
+    bulletSmoke_.reset();
     meshes_.clear();
 }
 
@@ -232,7 +243,11 @@ void Scene::forgetInLoops(SceneObject& object) {
 
 // ---------------------------------------------------------------- meshes
 
-Mesh* Scene::getMesh(const std::string& fileName) {
+Mesh* Scene::getMesh(const std::string& fileName) { return cachedMesh(fileName, false); }
+
+Mesh* Scene::getMeshIfPresent(const std::string& fileName) { return cachedMesh(fileName, true); }
+
+Mesh* Scene::cachedMesh(const std::string& fileName, bool optional) {
     if (fileName.empty()) return nullptr;
     const std::string folder = meshFolder_.empty() ? landscapeFolder_ : landscapeFolder_ + "/" + meshFolder_;
     std::optional<std::string> key = paths::resolveInside(fileName, folder);
@@ -246,6 +261,8 @@ Mesh* Scene::getMesh(const std::string& fileName) {
             return entry.mesh.get();
         }
     if (meshCount() >= kMeshCacheSize) return nullptr;
+    std::error_code missing;
+    if (optional && !std::filesystem::exists(*key, missing)) return nullptr;
     Mesh* loaded = nullptr;
     if (failed(Mesh::load(context_, fileName, &loaded, folder)) || !loaded) return nullptr;
     MeshEntry entry;
@@ -436,7 +453,9 @@ void Scene::setTerrainShadowMap(std::unique_ptr<Texture> texture) { terrainShado
 // ---------------------------------------------------------------- per step
 
 void Scene::step(float dt) {
+    wind_.update(dt);
     forEachObject([dt](SceneObject& o) { o.advance(dt); });
+    advanceWaterWaves(*this, dt);
     for (const auto& o : objects_) {
         o->setProcessedMark(false);
         o->setPairMark(false);
@@ -479,6 +498,24 @@ void Scene::updateObjects(float dt) {
     forEachObject([dt](SceneObject& o) { o.update(dt); });
 }
 
+void Scene::updateWeather(float dt) {
+    if (precipitation_) precipitation_->update(dt);
+}
+
+void Scene::setPrecipitation(std::unique_ptr<Precipitation> precipitation) {
+    precipitation_ = std::move(precipitation);
+}
+
+void Scene::setSounds(std::unique_ptr<SceneSounds> sounds) { sounds_ = std::move(sounds); }
+
+void Scene::playSoundAt(int index, const Vec3& position) {
+    if (sounds_) sounds_->playSoundAt(index, position);
+}
+
+void Scene::updateSounds(const Vec3& listener, int elapsedMs) {
+    if (sounds_) sounds_->updateSounds(listener, elapsedMs);
+}
+
 void Scene::renderEnvironmentCube(const Vec3&) {}
 void Scene::renderEnvironmentView(const Vec3&, const Vec3&, const Vec3&) {}
 
@@ -503,9 +540,10 @@ void Scene::render(const Matrix& view, const Vec3& eye, const Vec3& target, cons
     drawnCount_ = 0;
     drawTerrain();
     renderReflection();
-    testSunOcclusion();
+    ::testSunOcclusion(*this);
     drawObjects();
     context_.disableFog();
+    if (precipitation_) precipitation_->draw(context_, eye_);
     rendering_ = false;
     leaveBusy();
 }
@@ -631,13 +669,7 @@ void Scene::drawTerrain() {
     }
 }
 
-void Scene::renderReflection() {
-    // Until reflections are drawn, every water shows none.
-    for (SceneObject* water : waterObjects_)
-        if (WaterSurface* surface = water->waterSurface()) surface->setReflectionTexture(nullptr);
-}
-
-void Scene::testSunOcclusion() {}
+void Scene::renderReflection() { reflection_->render(); }
 
 void Scene::drawObjects() {
     for (size_t i = 0; i < opaque_.size(); ++i) {

@@ -26,14 +26,19 @@
 #include "world/scene/SceneObject.h"
 #include "world/scene/SceneRecords.h"
 #include "world/scene/TerrainHeightGrid.h"
+#include "world/scene/WindModel.h"
 
 class CullingNode;
 class DrawSurface;
 class FaceSortSource;
 class Mesh;
+class ParticleEmitter;
+class Precipitation;
 class RenderContext;
+class SceneSounds;
 class TerrainSplatSet;
 class Texture;
+class WaterReflection;
 
 class Scene {
 public:
@@ -82,6 +87,10 @@ public:
     // the landscape folder, a file that does not load, or a new name while
     // the cache is full (names it holds are still answered).
     Mesh* getMesh(const std::string& fileName);
+    // getMesh for a mesh that may be absent (a lightmap): a file that is not
+    // there gives null without a message; one that is there but does not
+    // load is reported as by getMesh.
+    Mesh* getMeshIfPresent(const std::string& fileName);
     // Made on first use; null for a mesh not in the cache.
     FaceSortSource* getFaceSortSource(Mesh* mesh);
     int meshCount() const { return static_cast<int>(meshes_.size()); }
@@ -134,19 +143,43 @@ public:
     void resetCheckpoints();
 
     // --- Per step and per frame ----------------------------------------
-    // advance on every object; the marks cleared; dynamic objects refiled;
-    // terrain contacts of every dynamic collidable object with a body.
+    // The wind first; advance on every object; the water's waves; the marks
+    // cleared; dynamic objects refiled; terrain contacts of every dynamic
+    // collidable object with a body.
     virtual void step(float dt);
     // The contacts of a pair, handed to both objects (normals negated for b).
     virtual void collidePair(SceneObject& a, SceneObject& b);
     void updateObjects(float dt);
+    // Once per frame after the physics steps: the precipitation moves by dt.
+    void updateWeather(float dt);
     // One frame of the world with the scene's context: view, fog, light,
-    // culling, sorted opaque and transparent lists, terrain, objects.
+    // culling, sorted opaque and transparent lists, terrain, the water's
+    // reflection, the sun's occlusion, objects, precipitation.
     void render(const Matrix& view, const Vec3& eye, const Vec3& target, const Vec3& up);
 
     // Hooks of the environment maps; nothing until those are drawn.
     void renderEnvironmentCube(const Vec3& point);
     void renderEnvironmentView(const Vec3& point, const Vec3& target, const Vec3& up);
+
+    // --- Wind, weather, sounds and effects ----------------------------------
+    // The scene's wind: particles drift with it, the physics step advances it
+    // and gives aircraft its air density. Ground heights from the terrain grid.
+    WindModel& wind() { return wind_; }
+    const WindModel& wind() const { return wind_; }
+    // Rain or snow the scene file asks for; none otherwise.
+    Precipitation* precipitation() const { return precipitation_.get(); }
+    void setPrecipitation(std::unique_ptr<Precipitation> precipitation);
+    // The landscape's positional and impact sounds; none until a reader sets them.
+    SceneSounds* sounds() const { return sounds_.get(); }
+    void setSounds(std::unique_ptr<SceneSounds> sounds);
+    // Plays entry `index` of the sound table once at the point; nothing without sounds.
+    void playSoundAt(int index, const Vec3& position);
+    // Once per frame: every ambient sound placed for the listener.
+    void updateSounds(const Vec3& listener, int elapsedMs);
+    // The smoke of bullet impacts, kept out of the object list.
+    ParticleEmitter* bulletSmoke() const { return bulletSmoke_.get(); }
+    // The water reflection's targets and pass; never null.
+    WaterReflection& reflection() const { return *reflection_; }
 
     // --- Settings and state ------------------------------------------------
     RenderContext& context() const { return context_; }
@@ -214,6 +247,7 @@ private:
     void createEnvViewTargets();
     // The culling tree's part of removeObject; there is no tree yet.
     void removeFromCullingTree(SceneObject& object);
+    Mesh* cachedMesh(const std::string& fileName, bool optional);
     // Splat terrain drawn by its layer set; false while there is none.
     bool drawSplatTerrain();
 
@@ -232,9 +266,7 @@ private:
     void buildDrawLists();
     void sortDrawLists();
     void drawTerrain();
-    // Hooks of the water reflection and the sun's occlusion test.
     void renderReflection();
-    void testSunOcclusion();
     void drawObjects();
 
     RenderContext& context_;
@@ -281,6 +313,12 @@ private:
     std::string meshFolder_;
     bool renderingEnvironment_ = false;
     bool shadowsPossible_ = false;
+
+    WindModel wind_;
+    std::unique_ptr<Precipitation> precipitation_;
+    std::unique_ptr<SceneSounds> sounds_;
+    std::unique_ptr<ParticleEmitter> bulletSmoke_;
+    std::unique_ptr<WaterReflection> reflection_;
 
     Matrix viewMatrix_;
     Vec3 eye_, target_, up_{0, 1, 0};

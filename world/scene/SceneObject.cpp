@@ -280,7 +280,7 @@ bool SceneObject::readSceneLine(TokenReader& reader, Scene& scene) {
     setMesh(meshName_.empty() ? nullptr : scene.getMesh(meshName_));
     lightmapMesh_ = nullptr;
     if (mesh_)
-        if (std::optional<std::string> lightmap = lightmapNameOf(meshName_)) lightmapMesh_ = scene.getMesh(*lightmap);
+        if (std::optional<std::string> lightmap = lightmapNameOf(meshName_)) lightmapMesh_ = scene.getMeshIfPresent(*lightmap);
     updateWorldMatrix();
     if (collidable_) collisionBody_ = loadCollisionShape(meshName_, mesh_);
     if (faceSorted_) buildFaceSorter(scene);
