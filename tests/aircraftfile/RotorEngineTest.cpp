@@ -7,6 +7,7 @@
 #include "flight/parts/Engine.h"
 #include "flight/parts/FuelTank.h"
 #include "flight/parts/Rotor.h"
+#include "engine/render/RenderContext.h"
 #include "flight/physics/OdeWorld.h"
 #include "platform/math/Maths.h"
 #include "platform/system/TokenReader.h"
@@ -262,6 +263,82 @@ TEST_F(DriveTest, RecordsReadBackToThemselves) {
             EXPECT_FLOAT_EQ(r->rotorRecord().cyclicRollGain, 0.7f);
             EXPECT_EQ(r->rotorRecord().rotorMode, 3);
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class StrikeTest : public DriveTest {
+protected:
+    Rotor& addRotor(bool props) {
+        auto r = std::make_unique<Rotor>(*world);
+        Rotor* rotor = r.get();
+        rotor->record().parentIndex = 2;
+        rotor->rotorRecord().engineIndex = 2;
+        rotor->rotorRecord().propsFlag = props;
+        aircraft->addPart(std::move(r));
+        aircraft->reset();
+        return *rotor;
+    }
+    // Two contact joints on the rotor, as the contact handling records them.
+    void touch(Rotor& rotor) {
+        group = dJointGroupCreate(0);
+        for (int i = 0; i < 2; ++i) {
+            dContact c{};
+            c.geom.pos[1] = -0.1;
+            c.geom.normal[1] = 1;
+            c.geom.depth = 0.01;
+            dJointID j = dJointCreateContact(world->world(), group, &c);
+            dJointAttach(j, rotor.body(), nullptr);
+            rotor.addContactFeedback(j, 1);
+        }
+    }
+    void TearDown() override {
+        if (group) dJointGroupDestroy(group);
+        DriveTest::TearDown();
+    }
+    dJointGroupID group = nullptr;
+};
+
+TEST_F(StrikeTest, ABladeStrikeIsACrash) {
+    Engine& e = addEngine(1, 0.2f, 12000);
+    Rotor& rotor = addRotor(false);
+    e.start();
+    rotor.setRotorSpeed(300);
+    touch(rotor);
+    rotor.checkStructure();
+    EXPECT_EQ(aircraft->status().code, kStatusCrash);
+    EXPECT_TRUE(rotor.detached());
+    EXPECT_EQ(rotor.rotorSpeed(), 0);
+    EXPECT_FALSE(e.running());
+    EXPECT_EQ(rotor.feedbackCount(), 0);
+}
+
+TEST_F(StrikeTest, APropsRotorNeverStrikes) {
+    Engine& e = addEngine(1, 0.2f, 12000);
+    Rotor& rotor = addRotor(true);
+    e.start();
+    rotor.setRotorSpeed(300);
+    touch(rotor);
+    rotor.checkStructure();
+    EXPECT_EQ(aircraft->status().code, 0);
+    EXPECT_FALSE(rotor.detached());
+    EXPECT_EQ(rotor.rotorSpeed(), 300);
+    EXPECT_TRUE(e.running());
+}
+
+TEST_F(StrikeTest, TheDiscAndItsOpacityFollowTheSpeed) {
+    Rotor& rotor = addRotor(false);
+    RenderContext context(nullptr);
+    struct Case {
+        float speed, opacity;
+    } cases[] = {{0, 1}, {20, 0.8f}, {20.01f, 0.7999f}, {90, 0.2f}};
+    for (const Case& c : cases) {
+        rotor.setRotorSpeed(c.speed);
+        rotor.draw(context);
+        EXPECT_NEAR(rotor.opacity(), c.opacity, 1e-4f) << c.speed;
     }
 }
 
