@@ -2,7 +2,8 @@
 //   aircraftgen <models folder>                   writes every aircraft folder
 //   aircraftgen --check <models folder>           checks what was written
 //   aircraftgen --compare <folder a> <folder b>   byte-compares two runs
-//   aircraftgen --preview <models folder> <out>   PNG views for looking at
+//   aircraftgen --preview <out>                   PNG views for looking at
+//   aircraftgen --figures <models folder>         static thrust and stall speed
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "flight/aircraft/Aircraft.h"
 #include "flight/aircraft/AircraftLoader.h"
 #include "flight/parts/Engine.h"
+#include "flight/parts/Rotor.h"
 #include "flight/parts/Wing.h"
 #include "flight/physics/OdeWorld.h"
 #include "platform/system/FileBytes.h"
@@ -265,6 +267,63 @@ int compare(const std::string& a, const std::string& b) {
     return differences == 0 ? 0 : 1;
 }
 
+// Rough figures for tuning: each aircraft held still at full throttle for
+// five seconds (engine and rotor speeds, static thrust against weight) and
+// the stall speed of its main wing at the polar's top lift.
+int figures(const std::string& models) {
+    std::string error;
+    std::unique_ptr<OdeWorld> world = OdeWorld::create(error);
+    if (!world) {
+        std::fprintf(stderr, "aircraftgen: %s\n", error.c_str());
+        return 1;
+    }
+    RenderContext context(nullptr);
+    AircraftFolders folders;
+    folders.programFolder = fs::path(models).parent_path().string();
+    folders.context = &context;
+    for (const Design& d : sampleAircraft()) {
+        std::string why;
+        std::unique_ptr<Aircraft> a = loadFreeAircraft(*world, d.name, folders, why);
+        if (!a) {
+            std::printf("%-5s does not load: %s\n", d.name.c_str(), why.c_str());
+            continue;
+        }
+        a->mixer().channel(2).output = 1;
+        // The first rotor: the propeller, or the helicopter's main rotor.
+        float thrust = 0, engineRpm = 0, rotorRpm = 0, wingArea = 0, topLift = 0;
+        for (int step = 0; step < 250; ++step) {
+            bool first = true;
+            for (int i = 0; i < a->partCount(); ++i) {
+                Part* p = a->part(i);
+                if (auto* e = dynamic_cast<Engine*>(p)) {
+                    if (step == 0) e->start();
+                    p->step(0.02f);
+                    engineRpm = e->speed() * 60 / 6.2831853f;
+                } else if (auto* r = dynamic_cast<Rotor*>(p)) {
+                    p->step(0.02f);
+                    if (first) {
+                        thrust = r->lastThrust();
+                        rotorRpm = r->rotorSpeed() * 60 / 6.2831853f;
+                    }
+                    first = false;
+                }
+            }
+        }
+        for (int i = 0; i < a->partCount(); ++i)
+            if (auto* w = dynamic_cast<Wing*>(a->part(i)); w && !dynamic_cast<Rotor*>(w) &&
+                                                           (d.parts[size_t(i)].shape == Shape::Panel)) {
+                wingArea += w->shape().area;
+                topLift = w->shape().working[5].lift;
+            }
+        float weight = d.parts[0].mass * 9.81f;
+        float stall = wingArea > 0 ? std::sqrt(2 * weight / (1.225f * wingArea * topLift)) : 0;
+        std::printf("%-5s weight %5.2f N  engine %6.0f rpm  rotor %6.0f rpm  static thrust %5.2f N (%.2f of weight)"
+                    "  wing %.3f m2  stall %4.1f m/s\n",
+                    d.name.c_str(), weight, engineRpm, rotorRpm, thrust, thrust / weight, wingArea, stall);
+    }
+    return 0;
+}
+
 void paste(Image& sheet, const Image& picture, int x0, int y0) {
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) sheet.setPixel(x0 + x, y0 + y, picture.pixel(x, y));
@@ -300,10 +359,12 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--check") == 0) return check(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "--compare") == 0) return compare(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "--preview") == 0) return preview(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--figures") == 0) return figures(argv[2]);
     std::fprintf(stderr,
                  "usage: aircraftgen <models folder>\n"
                  "       aircraftgen --check <models folder>\n"
                  "       aircraftgen --compare <folder a> <folder b>\n"
-                 "       aircraftgen --preview <out folder>\n");
+                 "       aircraftgen --preview <out folder>\n"
+                 "       aircraftgen --figures <models folder>\n");
     return 2;
 }
