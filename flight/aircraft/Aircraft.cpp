@@ -48,8 +48,9 @@ Aircraft::~Aircraft() {
 int Aircraft::addPart(std::unique_ptr<Part> part) {
     if (!part || partCount() >= kMaxParts) return kAddRefused;
     AircraftEngine* engine = nullptr;
-    if (part->partType() == PartType::Engine) {
-        if (engineCount() >= kMaxEngines) return kAddRefused;
+    bool isEngine = part->partType() == PartType::Engine;
+    if (isEngine) {
+        if (engineCount_ >= kMaxEngines) return kAddRefused;
         engine = dynamic_cast<AircraftEngine*>(part.get());
     }
     int index = partCount();
@@ -68,6 +69,7 @@ int Aircraft::addPart(std::unique_ptr<Part> part) {
     } else {
         held_.push_back(std::move(part));
     }
+    if (isEngine) ++engineCount_;
     if (engine) engines_.push_back(engine);
     return 0;
 }
@@ -124,6 +126,7 @@ void Aircraft::removeFromScene() {
     }
     parts_.clear();
     engines_.clear();
+    engineCount_ = 0;
     scene_ = nullptr;
 }
 
@@ -398,8 +401,8 @@ void Aircraft::randomFailures() {
     failureCounter_ = 0;
     if (engineChance_ > 0) {
         int r = randomDraw();
-        if (failureDrawn(r, engineChance_) && engineCount() > 0) {
-            AircraftEngine* e = engines_[size_t(r % engineCount())];
+        if (failureDrawn(r, engineChance_) && !engines_.empty()) {
+            AircraftEngine* e = engines_[r % engines_.size()];
             e->failEngine();
             Part* p = dynamic_cast<Part*>(e);
             if (!p || !p->detached()) raiseStatus(kStatusEngineFailure);
@@ -649,11 +652,11 @@ void Aircraft::refuel() {
 }
 
 float Aircraft::fuelPercent() const {
-    if (engines_.empty()) return 0;
+    if (engineCount_ == 0) return 0;
     float sum = 0;
     for (AircraftEngine* e : engines_)
         if (FuelTank* t = e->fuelTank()) sum += t->fillPercent();
-    return sum / float(engines_.size());
+    return sum / float(engineCount_);
 }
 
 void Aircraft::setMounts(const std::vector<Vec3>& mounts) {

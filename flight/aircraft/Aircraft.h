@@ -67,8 +67,12 @@ public:
     std::vector<int> collectSubtree(int index) const;
 
     int partCount() const { return static_cast<int>(parts_.size()); }
-    int engineCount() const { return static_cast<int>(engines_.size()); }
-    AircraftEngine* engine(int index) const { return engines_[static_cast<size_t>(index)]; }
+    // Parts of the engine type.
+    int engineCount() const { return engineCount_; }
+    // The engine parts that take the aircraft's engine calls (null past them).
+    AircraftEngine* engine(int index) const {
+        return index >= 0 && index < static_cast<int>(engines_.size()) ? engines_[static_cast<size_t>(index)] : nullptr;
+    }
     Part* part(int index) const override;
     // The joint whose child is part `index`; null for part 0 and parts
     // without one.
@@ -195,6 +199,7 @@ private:
     // Parts held until the scene takes them.
     std::vector<std::unique_ptr<Part>> held_;
     std::vector<AircraftEngine*> engines_;
+    int engineCount_ = 0;
     std::array<std::unique_ptr<PartJoint>, kMaxParts> joints_{};
     std::array<std::unique_ptr<PartLink>, kMaxParts> partTree_{};
     PhysicsScene* scene_ = nullptr;

@@ -35,7 +35,14 @@ void Bullet::advance(float dt) {
     bool below = false;
     if (TerrainHeightGrid* terrain = scene()->terrainGrid()) {
         Vec3 p = bodyPosition();
-        below = p.y < terrain->heightAt(p.x, p.z);
+        float ground = terrain->heightAt(p.x, p.z);
+        below = p.y < ground;
+        // Fast enough to pass the surface within one step: it hit the
+        // ground there.
+        if (below && !hit_) {
+            hit_ = true;
+            impact({p.x, ground, p.z});
+        }
     }
     if (!hit_ && age_ <= kLifetime && !below) return;
     // The scene deletes it (and with it the body) after its object loop.
@@ -79,12 +86,16 @@ void Bullet::onContacts(const Vec3* points, const Vec3* normals, const float* de
             for (int i = 0; i < 3; ++i) water->splash(at, velocity() * 0.25f, sounds);
         return;
     }
-    if (physics) {
-        ParticleEmitter& smoke = physics->bulletSmoke();
-        smoke.setCentre(at);
-        for (int i = 0; i < 3; ++i) smoke.emit();
-    }
-    if (sounds) sounds->playImpact(SceneSounds::BulletHit, at);
+    impact(at);
+}
+
+void Bullet::impact(Vec3 at) {
+    auto* physics = dynamic_cast<PhysicsScene*>(scene());
+    if (!physics) return;
+    ParticleEmitter& smoke = physics->bulletSmoke();
+    smoke.setCentre(at);
+    for (int i = 0; i < 3; ++i) smoke.emit();
+    if (SceneSounds* sounds = physics->sceneSounds()) sounds->playImpact(SceneSounds::BulletHit, at);
 }
 
 void Bullet::updateCameraDistance(const Vec3& eye) { cameraDistanceSquared_ = vec3LengthSq(eye - centre()); }

@@ -2,8 +2,9 @@
 // A gun round: a free BULLET part that flies ballistically under gravity
 // and reacts to its first contact: a splash on water, else smoke and the
 // impact sound. A bullet that hit marks itself finished and the scene
-// removes it after its object loop; one that hits nothing goes after 5 s
-// or once below the terrain. Its mesh is the scene's shared bullet mesh.
+// removes it after its object loop; one found below the terrain passed
+// through it within a step and hit it there; one that hits nothing goes
+// after 5 s. Its mesh is the scene's shared bullet mesh.
 #include "flight/parts/Part.h"
 
 class Bullet : public Part {
@@ -31,6 +32,9 @@ public:
     float age() const { return age_; }
 
 private:
+    // Smoke and the impact sound at the point.
+    void impact(Vec3 at);
+
     bool hit_ = false;
     bool finished_ = false;
     float age_ = 0;

@@ -45,7 +45,7 @@ TEST(FlightScript, RefusesABadLineByNumberAndReason) {
         {"body a 0 x 0 1\n", "s.txt, line 1: a body position was expected, not \"x\""},
         {"body a 0 0 0 1 9\n", "s.txt, line 1: the line goes on after its last value"},
         {"body a 0 nan 0 1\n", "s.txt, line 1: a body position was expected"},
-        {"pilot p sphere 1 1 1 1 1\n", "s.txt, line 1: the only pilot shape is box"},
+        {"pilot p sphere 1 1 1 1 1\n", "s.txt, line 1: a pilot is a box"},
         {"pilot p box 1 1 0 1 1\n", "s.txt, line 1: an inertia must be above 0"},
         {"start 0 0 0 1 0 0 4 1\n", "s.txt, line 1: a start list 0..3"},
         {"\n\nsteps -1\n", "s.txt, line 3: a step count"},

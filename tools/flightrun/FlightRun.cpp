@@ -8,7 +8,10 @@
 #include "engine/render/RenderContext.h"
 #include "engine/system/Random.h"
 #include "flight/aircraft/Aircraft.h"
+#include "flight/aircraft/AircraftLoader.h"
+#include "flight/parts/FuelTank.h"
 #include "flight/parts/Part.h"
+#include "flight/parts/PartJoint.h"
 #include "flight/physics/PhysicsScene.h"
 #include "platform/math/Maths.h"
 #include "platform/system/TokenReader.h"
@@ -21,13 +24,13 @@ std::string fixed(float v) {
     return text;
 }
 
-std::unique_ptr<Mesh> makeBox(RenderContext& context, float edge) {
-    float h = edge * 0.5f;
+std::unique_ptr<Mesh> makeBox(RenderContext& context, Vec3 size) {
+    Vec3 h = size * 0.5f;
     MeshVertex v[8];
     for (int i = 0; i < 8; ++i) {
-        v[i].x = (i & 1) ? h : -h;
-        v[i].y = (i & 2) ? h : -h;
-        v[i].z = (i & 4) ? h : -h;
+        v[i].x = (i & 1) ? h.x : -h.x;
+        v[i].y = (i & 2) ? h.y : -h.y;
+        v[i].z = (i & 4) ? h.z : -h.z;
     }
     // Two triangles per face, clockwise seen from outside.
     const uint16_t indices[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
@@ -36,6 +39,37 @@ std::unique_ptr<Mesh> makeBox(RenderContext& context, float edge) {
     Mesh* mesh = nullptr;
     if (failed(Mesh::createFromArrays(context, v, indices, 8, 36, &material, 1, &mesh))) return nullptr;
     return std::unique_ptr<Mesh>(mesh);
+}
+
+std::unique_ptr<Mesh> makeBox(RenderContext& context, float edge) { return makeBox(context, Vec3{edge, edge, edge}); }
+
+// The diagonal inertia of a solid box.
+Vec3 boxInertia(float mass, Vec3 size) {
+    float k = mass / 12;
+    return {k * (size.y * size.y + size.z * size.z), k * (size.x * size.x + size.z * size.z),
+            k * (size.x * size.x + size.y * size.y)};
+}
+
+// One part of the rig: a box at `offset` in the model.
+template <class PartClass = Part>
+std::unique_ptr<PartClass> rigPart(OdeWorld& world, RenderContext& context, const char* name, Vec3 size, Vec3 offset,
+                                   float mass) {
+    auto part = std::make_unique<PartClass>(world);
+    part->record().name = name;
+    part->record().offset = offset;
+    part->setOwnedMesh(makeBox(context, size));
+    part->setMass(mass, boxInertia(mass, size));
+    part->orientationFromAngles(0, 0, 0);
+    return part;
+}
+
+std::unique_ptr<PartJoint> fixedJoint(Aircraft& aircraft, int child, Vec3 anchor) {
+    auto joint = std::make_unique<PartJoint>();
+    joint->setType(JointType::Fixed);
+    joint->attach(aircraft, aircraft.part(0), aircraft.part(child));
+    joint->setAnchor(anchor);
+    joint->setAxis1({1, 0, 0});
+    return joint;
 }
 
 std::unique_ptr<Mesh> makeGround(RenderContext& context, float height, float size) {
@@ -136,7 +170,22 @@ bool FlightRun::build(std::string& error) {
         }
     }
     for (const FlightScript::Pilot& p : script_.pilots) {
+        if (!p.aircraftFolder.empty()) {
+            Aircraft* loaded = loadAircraftFolder(p.aircraftFolder, error);
+            if (!loaded) return false;
+            pilots_.push_back(loaded);
+            continue;
+        }
         Aircraft* aircraft = scene_->createAircraft();
+        if (p.rig) {
+            buildRig(*aircraft);
+            if (!aircraft->addToScene(*scene_)) {
+                error = "no start slot is left for pilot " + p.name;
+                return false;
+            }
+            pilots_.push_back(aircraft);
+            continue;
+        }
         auto part = std::make_unique<Part>(scene_->odeWorld());
         part->record().name = p.name;
         part->setOwnedMesh(makeBox(*context_, p.edge));
@@ -156,6 +205,55 @@ bool FlightRun::build(std::string& error) {
     finishSceneLoad(*scene_);
     scene_->placeAllAtStart();
     return true;
+}
+
+void FlightRun::buildRig(Aircraft& aircraft) {
+    OdeWorld& world = scene_->odeWorld();
+    RenderContext& context = *context_;
+    aircraft.addPart(rigPart(world, context, "fuselage", {0.16f, 0.16f, 1.2f}, {}, kRigMass));
+    const Vec3 wheel{0.06f, 0.08f, 0.08f};
+    const Vec3 wheels[3] = {{0, -0.2f, 0.4f}, {-0.2f, -0.2f, -0.05f}, {0.2f, -0.2f, -0.05f}};
+    for (int i = 0; i < 3; ++i) {
+        std::unique_ptr<Part> w = rigPart(world, context, "wheel", wheel, wheels[i], 0.05f);
+        w->record().material = kMaterialWheel;
+        w->record().maxForce = kRigWheelMaxForce;
+        w->record().aeroOff = true;
+        aircraft.addPart(std::move(w));
+    }
+    std::unique_ptr<Part> elevator = rigPart(world, context, "elevator", {0.4f, 0.01f, 0.1f}, {0, 0, -0.65f}, 0.02f);
+    elevator->record().area = 0.04f;
+    elevator->record().inputs[0] = {1, 1, false};
+    elevator->record().inputCount = 1;
+    aircraft.addPart(std::move(elevator));
+    std::unique_ptr<FuelTank> tank = rigPart<FuelTank>(world, context, "tank", {0.06f, 0.06f, 0.1f}, {0, 0, 0.2f}, 0.1f);
+    tank->record().aeroOff = true;
+    aircraft.addPart(std::move(tank));
+    for (int i = 1; i <= 3; ++i) aircraft.addJoint(fixedJoint(aircraft, i, wheels[i - 1]));
+    // The elevator turns about its leading edge, trailing edge down for a
+    // positive channel 1.
+    std::unique_ptr<PartJoint> hinge = fixedJoint(aircraft, kRigElevator, {0, 0, -0.6f});
+    hinge->addInput(1, 1);
+    hinge->setMaxAngle(30);
+    aircraft.addJoint(std::move(hinge));
+    aircraft.addJoint(fixedJoint(aircraft, kRigTank, {0, 0, 0.2f}));
+    aircraft.computeMainOffsets();
+    aircraft.setPosition({0, 0, 0});
+    aircraft.createJoints();
+    aircraft.updatePartMatrices();
+    aircraft.computeBounds();
+}
+
+Aircraft* FlightRun::loadAircraftFolder(const std::string& folder, std::string& error) {
+    std::filesystem::path path = std::filesystem::absolute(folder).lexically_normal();
+    if (path.has_filename() == false) path = path.parent_path();
+    AircraftFolders folders;
+    folders.programFolder = path.parent_path().parent_path().string();
+    folders.models = path.parent_path().string();
+    folders.context = context_.get();
+    std::string why;
+    Aircraft* aircraft = loadAircraft(*scene_, path.filename().string(), folders, why);
+    if (!aircraft) error = "the aircraft " + folder + " does not load: " + why;
+    return aircraft;
 }
 
 // The generated meshes are .x files named without an extension: a name
@@ -185,7 +283,10 @@ std::string FlightRun::groundMesh(std::string& error) {
 }
 
 void FlightRun::step() {
+    for (const FlightScript::ChannelCommand& c : script_.commands)
+        if (c.step == steps_ && c.pilot < int(pilots_.size())) pilots_[size_t(c.pilot)]->mixer().setChannel(c.channel, c.value);
     scene_->step(kStepSeconds);
+    scene_->updateCameras();
     ++steps_;
 }
 
@@ -208,7 +309,28 @@ std::string FlightRun::stateText() const {
     }
     for (size_t i = 0; i < pilots_.size(); ++i) {
         line("pilot", script_.pilots[i].name, pilots_[i]->mainBody());
-        out << " status " << pilots_[i]->status().code << " wrecked " << (pilots_[i]->wrecked() ? 1 : 0) << "\n";
+        Aircraft& a = *pilots_[i];
+        out << " status " << a.status().code << " wrecked " << (a.wrecked() ? 1 : 0) << " mixer";
+        char text[40];
+        for (int c = 0; c < ChannelMixer::kChannelCount; ++c) {
+            std::snprintf(text, sizeof text, " %.9g", double(a.mixer().output(c)));
+            out << text;
+        }
+        const PilotCamera& camera = scene_->camera(int(i));
+        for (int v = 0; v < 4; ++v) {
+            const Vec3& e = camera.views[size_t(v)].eye;
+            std::snprintf(text, sizeof text, " eye%d", v);
+            out << text;
+            dReal eye[3] = {e.x, e.y, e.z};
+            appendVec(out, eye, 3);
+        }
+        out << "\n";
+        if (!script_.printParts) continue;
+        for (int k = 0; k < a.partCount(); ++k) {
+            Part& part = *a.part(k);
+            line("part", script_.pilots[i].name + ":" + std::to_string(k) + ":" + part.record().name, part.body());
+            out << " detached " << (part.detached() ? 1 : 0) << "\n";
+        }
     }
     return out.str();
 }

@@ -19,6 +19,11 @@ class RenderContext;
 class FlightRun {
 public:
     static constexpr float kStepSeconds = 0.02f;
+    // The rig: fuselage 0, wheels 1 to 3, elevator 4 (channel 1), tank 5.
+    static constexpr int kRigElevator = 4;
+    static constexpr int kRigTank = 5;
+    static constexpr float kRigMass = 2.0f;
+    static constexpr float kRigWheelMaxForce = 400;
 
     // Null with `error` when the scene cannot be made (a physics scene
     // already exists, a mesh cannot be written).
@@ -45,6 +50,9 @@ public:
 private:
     FlightRun() = default;
     bool build(std::string& error);
+    void buildRig(Aircraft& aircraft);
+    // An aircraft folder through the game's loader; null with `error`.
+    Aircraft* loadAircraftFolder(const std::string& folder, std::string& error);
     // Writes the mesh of a box of edge `edge` (or the ground square) once
     // and answers its file name inside the run's folder.
     std::string boxMesh(float edge, std::string& error);

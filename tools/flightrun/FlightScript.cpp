@@ -101,14 +101,40 @@ bool parseLine(LineParser& p, const std::string& command, FlightScript& out) {
         FlightScript::Pilot a;
         std::string shape;
         if (!p.objectName(a.name) || !p.word(shape, "a shape")) return false;
-        if (shape != "box") return p.fail("the only pilot shape is box, not \"" + shape + "\"");
+        if (shape != "box" && shape != "rig" && shape != "aircraft")
+            return p.fail("a pilot is a box, the rig or an aircraft, not \"" + shape + "\"");
+        if (out.pilots.size() >= 8) return p.fail("at most 8 pilots have start slots");
+        if (shape == "aircraft") {
+            if (!p.word(a.aircraftFolder, "an aircraft folder")) return false;
+            out.pilots.push_back(a);
+            return p.end();
+        }
+        if (shape == "rig") {
+            a.rig = true;
+            out.pilots.push_back(a);
+            return p.end();
+        }
         if (!p.positive(a.mass, "the mass", kFlightScriptMaxMass) ||
             !p.positive(a.moi.x, "an inertia", kFlightScriptMaxMass) ||
             !p.positive(a.moi.y, "an inertia", kFlightScriptMaxMass) ||
             !p.positive(a.moi.z, "an inertia", kFlightScriptMaxMass) || !p.positive(a.edge, "the edge", kFlightScriptMaxEdge))
             return false;
-        if (out.pilots.size() >= 8) return p.fail("at most 8 pilots have start slots");
         out.pilots.push_back(a);
+    } else if (command == "at") {
+        FlightScript::ChannelCommand c;
+        std::string what, pilot;
+        if (!p.integer(c.step, 0, kFlightScriptMaxSteps, "a step") || !p.word(what, "channel")) return false;
+        if (what != "channel") return p.fail("at a step only \"channel\" may follow, not \"" + what + "\"");
+        if (!p.word(pilot, "a pilot name")) return false;
+        c.pilot = -1;
+        for (size_t i = 0; i < out.pilots.size(); ++i)
+            if (out.pilots[i].name == pilot) c.pilot = int(i);
+        if (c.pilot < 0) return p.fail("no pilot \"" + pilot + "\" is named before this line");
+        if (!p.integer(c.channel, 0, 7, "a channel 0..7") ||
+            !p.integer(c.value, -kFlightScriptMaxCommand, kFlightScriptMaxCommand, "a channel value"))
+            return false;
+        if (out.commands.size() >= kFlightScriptMaxObjects * 10) return p.fail("too many channel commands");
+        out.commands.push_back(c);
     } else if (command == "seed") {
         int seed = 0;
         if (!p.integer(seed, 0, 2147483647, "a seed")) return false;
@@ -116,7 +142,16 @@ bool parseLine(LineParser& p, const std::string& command, FlightScript& out) {
     } else if (command == "steps") {
         if (!p.integer(out.steps, 0, kFlightScriptMaxSteps, "a step count")) return false;
     } else if (command == "print") {
-        if (!p.integer(out.printEvery, 1, kFlightScriptMaxSteps, "a print interval")) return false;
+        std::string_view token;
+        if (p.reader().next(token) && token == "parts") {
+            out.printParts = true;
+            return p.end();
+        }
+        if (p.reader().failed()) return false;
+        if (token.empty()) return p.fail("print needs an interval or \"parts\"");
+        TokenReader number(token, "print");
+        if (!number.readIntIn(out.printEvery, 1, kFlightScriptMaxSteps, "a print interval"))
+            return p.fail("a print interval 1.." + std::to_string(kFlightScriptMaxSteps) + " or \"parts\" must follow print");
     } else {
         return p.fail("unknown command \"" + command + "\"");
     }

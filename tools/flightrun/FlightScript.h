@@ -22,12 +22,24 @@ struct FlightScript {
         float edge = 1;
     };
     // A one-part aircraft: a box of edge `edge` with the given mass and
-    // diagonal inertia.
+    // diagonal inertia; or the rig: a fuselage on three wheels with an
+    // elevator on channel 1 and a fuel tank.
     struct Pilot {
         std::string name;
+        bool rig = false;
+        // An aircraft folder (models/NAME) read by the game's loader.
+        std::string aircraftFolder;
         float mass = 1;
         Vec3 moi;
         float edge = 1;
+    };
+    // Before step `step` + 1 (after `step` steps), channel `channel` of the
+    // pilot's mixer is commanded `value`.
+    struct ChannelCommand {
+        int step = 0;
+        int pilot = 0;
+        int channel = 0;
+        int value = 0;
     };
 
     bool hasGround = false;
@@ -36,6 +48,9 @@ struct FlightScript {
     std::vector<Start> starts;
     std::vector<Body> bodies;
     std::vector<Pilot> pilots;
+    std::vector<ChannelCommand> commands;
+    // Printed states list every part of every pilot too.
+    bool printParts = false;
     uint32_t seed = 1;
     int steps = 0;
     // Print the state every this many steps.
@@ -52,6 +67,9 @@ inline constexpr size_t kFlightScriptMaxName = 63;
 inline constexpr float kFlightScriptMaxCoordinate = 100000;
 inline constexpr float kFlightScriptMaxEdge = 1000;
 inline constexpr float kFlightScriptMaxMass = 1e6f;
+// Channel commands of the sticks are -1000..1000; a script may go beyond,
+// as the mixer does not clamp, up to this.
+inline constexpr int kFlightScriptMaxCommand = 10000;
 
 // False with "name, line N: why" in `error` for the first bad line.
 bool parseFlightScript(std::string_view text, const std::string& name, FlightScript& out, std::string& error);
