@@ -367,18 +367,43 @@ Image helipadTexture(Rgb concrete) {
 }
 
 Image hangarTexture(Rgb metal) {
-    return paint(256, 256, [&](float u, float v, float&) {
+    // Top half: the arched roof, u around the arch (12 m to 1), v along the
+    // 36 m length (0.48). Bottom half: the door end, u across its 30 m, v
+    // from the crown (13 m) down to the floor.
+    return paint(512, 512, [&](float u, float v, float&) {
         float n = fbm(u, v, 8, 4, 0.5f, 43);
         if (v < 0.5f) {
-            float corrugation = 0.85f + 0.15f * std::cos(u * 2 * kPi * 48);
-            float rust = smoothstep(0.3f, 0.7f, fbm(u, v, 4, 5, 0.5f, 44)) * 0.25f;
-            return mixc(mulc(metal, corrugation * (0.92f + 0.1f * n)), Rgb{0.45f, 0.3f, 0.2f}, rust);
+            float along = v / 0.48f * 36, around = u * 12;
+            // Sheets 1.5 m wide, ribs running round the arch, laps every 3 m.
+            float sheet = std::fmod(along, 1.5f);
+            float rib = 0.9f + 0.1f * std::cos(along * 2 * kPi / 0.375f);
+            if (sheet < 0.08f) rib *= 0.55f;
+            if (std::fmod(around, 3.0f) < 0.09f) rib *= 0.7f;
+            int sheetIndex = static_cast<int>(along / 1.5f), row = static_cast<int>(around / 3);
+            float tone = 0.9f + 0.16f * hashUnit(sheetIndex, row, 47);
+            float streak = smoothstep(0.45f, 0.8f, fbm(u * 0.5f, v * 6, 4, 3, 0.5f, 44)) * 0.35f;
+            return mixc(mulc(metal, rib * tone * (0.92f + 0.1f * n)), Rgb{0.42f, 0.3f, 0.22f}, streak);
         }
-        float panel = std::fmod(u * 6, 1.0f);
-        Rgb door = mulc(Rgb{0.55f, 0.57f, 0.58f}, 0.9f + 0.1f * n);
-        if (panel < 0.03f || panel > 0.97f) door = mulc(door, 0.6f);
-        if (v > 0.96f) door = Rgb{0.2f, 0.2f, 0.2f};
-        return door;
+        float x = (u - 0.5f) * 30, y = 13 - (v - 0.5f) * 2 * 13.5f;
+        // End-wall cladding in vertical ribs.
+        Rgb c = mulc(metal, (0.88f + 0.12f * std::cos(x * 2 * kPi / 0.5f)) * (0.92f + 0.1f * n));
+        if (std::fabs(x) < 11.6f && y < 9.6f) c = Rgb{0.18f, 0.19f, 0.2f};  // the door frame
+        if (std::fabs(x) < 11 && y < 9) {
+            // Four sliding leaves of panels between rails, numbered stripe.
+            Rgb door{0.46f, 0.5f, 0.55f};
+            float leaf = std::fmod(x + 11, 5.5f);
+            float shade = 0.92f + 0.08f * hashUnit(static_cast<int>((x + 11) / 5.5f), 0, 48);
+            c = mulc(door, shade * (0.9f + 0.1f * n));
+            if (std::fmod(x + 11, 1.1f) < 0.08f) c = mulc(c, 0.8f);
+            if (std::fmod(y, 1.8f) < 0.12f) c = mulc(c, 0.7f);
+            if (y > 6.6f && y < 7.6f && std::fmod(x + 11, 1.375f) > 0.25f) c = Rgb{0.16f, 0.2f, 0.26f};  // windows
+            if (y > 2.2f && y < 2.8f) c = Rgb{0.75f, 0.58f, 0.12f};
+            if (leaf < 0.12f || leaf > 5.38f) c = Rgb{0.08f, 0.08f, 0.09f};
+        }
+        // A small door with its step in the cladding beside the big doors.
+        if (x > -13.5f && x < -12.3f && y < 2.2f) c = Rgb{0.3f, 0.22f, 0.16f};
+        if (y < 0.15f) c = Rgb{0.22f, 0.22f, 0.22f};
+        return c;
     });
 }
 

@@ -169,6 +169,32 @@ bool inWater(const Relief& relief, float x, float z, float margin) {
     return false;
 }
 
+constexpr float kStartZ = -296;
+
+// The ground point is in sight of an eye 40 m over the runway's threshold.
+bool seenFromStart(const VertexGrid& ground, float x, float z) {
+    const Vec3 eye{0, kRunwayHeight + 40, kStartZ};
+    const float target = ground.heightAt(x, z) + 1;
+    for (int k = 1; k < 64; ++k) {
+        float t = static_cast<float>(k) / 64;
+        float px = eye.x + (x - eye.x) * t, pz = eye.z + (z - eye.z) * t;
+        if (ground.heightAt(px, pz) > eye.y + (target - eye.y) * t) return false;
+    }
+    return true;
+}
+
+// The ground ahead of the runway threshold and the helipad, where the views
+// from the start points reach, grows no trees: none stands cut off at the
+// edge of the first picture of a race.
+bool inStartView(float x, float z) {
+    const float starts[2][2] = {{0, kStartZ}, {70, -150}};
+    for (const auto& s : starts) {
+        float dx = x - s[0], dz = z - s[1];
+        if (dz > -20 && dz < 650 && std::fabs(dx) < 30 + 0.75f * std::max(0.0f, dz)) return true;
+    }
+    return false;
+}
+
 ObjectFields grounded(const std::string& mesh, const VertexGrid& ground, float x, float z, float yaw, float s) {
     ObjectFields f;
     f.mesh = mesh;
@@ -178,7 +204,8 @@ ObjectFields grounded(const std::string& mesh, const VertexGrid& ground, float x
     return f;
 }
 
-Props placeProps(const Relief& relief, const VertexGrid& ground, const std::array<std::vector<Gate>, 4>& courses) {
+Props placeProps(const Relief& relief, const VertexGrid& ground, const std::array<std::vector<Gate>, 4>& courses,
+                 float shadowX, float shadowZ) {
     Props p;
     Rng rng(static_cast<uint64_t>(relief.land) * 977 + 5);
     const float limit = 1000;
@@ -213,7 +240,7 @@ Props placeProps(const Relief& relief, const VertexGrid& ground, const std::arra
         float pick = rng.unit();
         float s = rng.range(0.75f, 1.3f);
         float yaw = rng.range(0, 2 * kPi);
-        if (roll >= d * 0.35f) continue;
+        if (roll >= d * 0.35f || inStartView(x, z)) continue;
         const TreeType* t = &types.back();
         float acc = 0;
         for (const TreeType& tt : types) {
@@ -247,9 +274,18 @@ Props placeProps(const Relief& relief, const VertexGrid& ground, const std::arra
     int mills = relief.land == Land::Arizona ? 2 : 3;
     for (int k = 0; k < 20000 && static_cast<int>(p.mills.size()) < mills; ++k) {
         float x = rng.range(-900, 900), z = rng.range(-900, 900);
+        // The first stands in sight of the runway's start, tower foot and
+        // shadow both, for the first tries that allow it.
+        const bool inView = p.mills.empty() && k < 12000;
+        if (inView) {
+            float dz = rng.range(250, 900), dx = rng.range(-0.35f, 0.35f) * dz;
+            x = dx;
+            z = kStartZ + dz;
+            if (!seenFromStart(ground, x, z) || !seenFromStart(ground, x + 25 * shadowX, z + 25 * shadowZ)) continue;
+        }
         float h = ground.heightAt(x, z);
         float gx = ground.heightAt(x + 8, z) - ground.heightAt(x - 8, z), gz = ground.heightAt(x, z + 8) - ground.heightAt(x, z - 8);
-        if (std::hypot(gx, gz) / 16 > 0.15f || h < 60 || apronWeight(x, z) > 0 || inWater(relief, x, z, 30)) continue;
+        if (std::hypot(gx, gz) / 16 > 0.15f || h < (inView ? 20 : 60) || apronWeight(x, z) > 0 || inWater(relief, x, z, 30)) continue;
         if (distanceToCourses(x, z, courses) < 70) continue;
         bool apart = true;
         for (const Windmill& m : p.mills) apart = apart && std::hypot(m.x - x, m.z - z) > 120;
@@ -505,7 +541,10 @@ bool writeLandscape(Land land, const std::string& folder, std::string& error) {
     if (ok && land == Land::Siberia) ok = savePicture(f + "weather.tga", snowflakeTexture(), error);
     if (!ok) return false;
 
-    Props props = placeProps(relief, ground, courses);
+    // Shadows fall along the sun's light, away from it.
+    const float sunAcross = std::hypot(towardSun.x, towardSun.z);
+    const float shadowX = -towardSun.x / sunAcross, shadowZ = -towardSun.z / sunAcross;
+    Props props = placeProps(relief, ground, courses, shadowX, shadowZ);
 
     // Water: the lake (and the pond) of Siberia and Wales in every course;
     // Arizona's tanks hold water on course 3 only; Mars has none.
@@ -525,6 +564,16 @@ bool writeLandscape(Land land, const std::string& folder, std::string& error) {
 
     for (int course = 0; course < 4; ++course) {
         SceneHeader h = headerOf(look, layers);
+        // A call now and then from the trees beside the threshold; on Mars
+        // gusts over the field.
+        SoundLine call;
+        call.name = land == Land::Mars ? "wind.wav" : "birdcall.wav";
+        call.kind = 1;
+        call.position = {-70, kRunwayHeight + 6, -250};
+        call.radius = 90;
+        call.minDelayMs = 4000;
+        call.maxDelayMs = 11000;
+        h.sounds.push_back(call);
         const std::vector<Gate>& gates = courses[static_cast<size_t>(course)];
         // A thermal beside the second gate and one over the warmest slope.
         for (int t = 0; t < 2; ++t) {
@@ -559,21 +608,30 @@ bool writeLandscape(Land land, const std::string& folder, std::string& error) {
         Vec3 sunPos = scale(look.sky.towardSun, 2700);
         const Rgb& sc = look.sky.sunColour;
         w.sun({110, 420, sunPos, 0.02f, {sc.r, sc.g, sc.b}, {0.45f, 0.38f, 0.3f}});
-        w.clouds({"clouds.tga", 3000, 33, 520, 1050, 3, 0, 0, 6, 3, 900, 3000});
+        // The cloud layer's rim lies on the dome's rim, below every eye above
+        // the ground, so the fogged clouds meet the horizon without an edge.
+        w.clouds({"clouds.tga", 3000, 33, 0, 1050, 3, 0, 0, 6, 3, 900, 3000});
         w.comment("Airfield");
         {
             ObjectFields r;
             r.mesh = "runway.kwx";
             r.position = {0, kRunwayHeight, 0};
             r.collidable = false;
-            w.decal(r, 1);
+            w.decal(r, 4);
             ObjectFields pad = r;
             pad.mesh = "helipad.kwx";
             pad.position = {70, kRunwayHeight, -150};
             w.decal(pad, 1);
+            // The hangar stands on the sun's side of the runway, so its
+            // shadow falls across the open apron toward it, and its doors
+            // face the threshold.
             ObjectFields hangar;
             hangar.mesh = "hangar.kwx";
-            hangar.position = {80, kRunwayHeight, 200};
+            const float hx = shadowX < 0 ? 72.0f : -72.0f, hz = 60;
+            hangar.position = {hx, kRunwayHeight, hz};
+            // The door faces the model's -x, which the yaw turns to (-cos, sin).
+            const float fx = 0 - hx, fz = kStartZ - hz;
+            hangar.orientation = {std::atan2(fz, -fx), 0, 0};
             w.plain("STANDARD", hangar);
         }
         w.comment("Scenery");
@@ -600,7 +658,7 @@ bool writeLandscape(Land land, const std::string& folder, std::string& error) {
             e.fadeFraction = 0.6f;
             float sizes[4] = {0.7f, 1.0f, 3.5f, 5.0f};
             std::copy(sizes, sizes + 4, e.sizes);
-            e.period = 0.4f;
+            e.period = 0.25f;
             e.drag = 0.002f;
             e.wind = true;
             w.emitter(e);

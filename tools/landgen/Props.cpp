@@ -52,6 +52,8 @@ MeshArrays hangarMesh() {
             b.faceToward(centre, {x, p.y, p.x}, {x, q.y, q.x}, tex({0, -0.5f}), tex(p), tex(q), outward);
         }
     }
+    // A lean-to workshop along one side by the doors, clad like the end wall.
+    b.box({-halfLength, -0.5f, halfWidth - 1}, {-halfLength + 11, 3.8f, halfWidth + 4.5f}, uv(0.02f, 0.9f), uv(0.1f, 0.97f));
     return b.arrays();
 }
 

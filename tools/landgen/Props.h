@@ -8,7 +8,8 @@
 
 namespace landgen {
 
-// 36 m along x, 30 m along z, its door facing -x.
+// An arched hangar 36 m along x and 30 m across z, its doors facing -x, a
+// lean-to along its +z side.
 MeshArrays hangarMesh();
 // 8 x 6 m with a gable roof and a chimney whose top is kChimneyTop.
 MeshArrays houseMesh();

@@ -58,17 +58,29 @@ void rescale(Field& f, float lo, float hi) {
     for (float& v : f.values) v = lo + (v - mn) * s;
 }
 
+// The fall of an eroded butte or mesa side from its cap (1) to the desert
+// floor (0) over t, the distance in units of its rim: a cap rounded at the
+// brow, a cliff down to the bench where the talus starts, and the talus
+// slope easing out concave onto the floor.
+float erodedProfile(float t, float bench) {
+    if (t <= 0.8f) return 1 - 0.04f * smoothstep(0.55f, 0.8f, t);
+    if (t <= 1.0f) return lerp(0.96f, bench, smoothstep(0.8f, 1.0f, t));
+    float s = std::min(1.0f, (t - 1.0f) / 1.1f);
+    return bench * (1 - s) * (1 - s);
+}
+
 Field arizona() {
     const uint32_t s = 101;
-    // Buttes: lone steep hills with flat tops.
+    // Buttes: lone flat-topped hills of varied size, plan and height.
     struct Butte {
-        float x, z, r, top;
+        float x, z, r, top, aspect, angle, bench;
     };
     std::vector<Butte> buttes;
     Rng rng(s);
     while (buttes.size() < 9) {
-        Butte b{rng.range(-1024, 1024), rng.range(-1024, 1024), rng.range(60, 130), rng.range(110, 190)};
-        if (std::fabs(b.x) < kApronHalfWidth + 260 && std::fabs(b.z) < kApronHalfLength + 260) continue;
+        Butte b{rng.range(-1024, 1024), rng.range(-1024, 1024), rng.range(45, 120), rng.range(100, 200),
+                rng.range(1.0f, 1.9f), rng.range(0, 3.14159f), rng.range(0.3f, 0.55f)};
+        if (std::fabs(b.x) < kApronHalfWidth + 300 && std::fabs(b.z) < kApronHalfLength + 300) continue;
         buttes.push_back(b);
     }
     Field f = fill([&](float u, float w, float x, float z) {
@@ -76,18 +88,26 @@ Field arizona() {
         float ww = w + 0.035f * fbm(u, w, 3, 4, 0.5f, s + 2);
         float floorHeight = 40 + 22 * fbm(wu, ww, 2, 6, 0.5f, s + 3);
         float mesa = fbm(wu, ww, 2, 5, 0.55f, s + 4) + 0.25f * fbm(wu, ww, 8, 3, 0.5f, s + 9);
-        float plateau = smoothstep(0.16f, 0.23f, mesa);
+        // Mesa sides: talus from well out, a cliff band at the rim.
+        float talus = smoothstep(0.08f, 0.19f, mesa);
+        float plateau = 0.4f * talus * talus + 0.6f * smoothstep(0.185f, 0.215f, mesa);
         float top = 230 + 45 * fbm(u, w, 2, 3, 0.5f, s + 5) + 70 * smoothstep(0.3f, 0.55f, mesa);
         float butte = 0, butteTop = top;
+        // Plans wander with a noise of their own, so no rim is a circle.
+        float warpX = fbm(u, w, 24, 3, 0.5f, s + 13), warpZ = fbm(u, w, 24, 3, 0.5f, s + 14);
         for (const Butte& b : buttes) {
             float dx = wrappedDelta(x - b.x), dz = wrappedDelta(z - b.z);
-            float d = std::hypot(dx, dz);
-            if (d > b.r * 2) continue;
-            // Outlines lobed and notched, not round.
-            float a = std::atan2(dz, dx);
+            if (std::hypot(dx, dz) > b.r * b.aspect * 3.6f) continue;
+            dx += 0.3f * b.r * warpX;
+            dz += 0.3f * b.r * warpZ;
+            float ca = std::cos(b.angle), sa = std::sin(b.angle);
+            float along = (dx * ca + dz * sa) / b.aspect, across = -dx * sa + dz * ca;
+            float d = std::hypot(along, across);
+            float a = std::atan2(across, along);
             float lobes = gradientNoise(1.8f * std::cos(a) + b.x * 0.01f, 1.8f * std::sin(a) + b.z * 0.01f, 1 << 16, s + 12);
-            float edge = b.r * (1 + 0.35f * lobes + 0.15f * fbm(u, w, 16, 2, 0.5f, s + 6));
-            float m = smoothstep(edge * 1.05f, edge * 0.8f, d);
+            float notches = gradientNoise(4.5f * std::cos(a) + b.z * 0.01f, 4.5f * std::sin(a) - b.x * 0.01f, 1 << 16, s + 15);
+            float edge = b.r * (1 + 0.3f * lobes + 0.12f * notches);
+            float m = erodedProfile(d / edge, b.bench);
             if (m > butte) {
                 butte = m;
                 butteTop = b.top;
@@ -96,8 +116,12 @@ Field arizona() {
         float h = floorHeight;
         h = lerp(h, top, plateau);
         h = std::max(h, lerp(floorHeight, butteTop, butte));
-        // Sandstone beds step the cliffs.
-        if (h > floorHeight + 8) h = lerp(h, terrace(h, 19.0f, 0.55f), 0.75f);
+        // Sandstone beds step the cliffs and talus in ledges, their heights
+        // wandering a little across the land.
+        if (h > floorHeight + 8) {
+            float shift = 7 * fbm(u, w, 4, 2, 0.5f, s + 16);
+            h = lerp(h, terrace(h + shift, 17.0f, 0.6f) - shift, 0.7f);
+        }
         // Washes wind across the floor.
         float n = fbm(wu * 1.0f, ww * 1.0f, 4, 4, 0.5f, s + 7);
         float wash = 1 - smoothstep(0.0f, 0.045f, std::fabs(n));

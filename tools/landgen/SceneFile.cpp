@@ -118,11 +118,11 @@ void SceneFileWriter::header(const SceneHeader& h) {
     word("SUN_SPECULAR");
     vec(h.sunSpecular);
     endLine();
-    word("SHADOW_SIZE");
+    word("SHADOWSIZE");
     integer(h.shadowSize);
-    word("SHADOW_DARKNESS");
+    word("SHADOWDARK");
     integer(h.shadowDarkness);
-    word("SHADOW_BLUR_BIAS");
+    word("BLURBIAS");
     integer(h.bakedShadowBlurBias);
     endLine();
     word("FOG_COLOUR");

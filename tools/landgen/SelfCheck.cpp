@@ -8,6 +8,11 @@
 #include <set>
 
 #include "engine/render/KwxFile.h"
+#include "engine/sound/SoundFiles.h"
+#include "engine/sound/SoundDevice.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/image/ImageDecode.h"
+#include "platform/image/KwImage.h"
 #include "platform/system/FileBytes.h"
 #include "platform/system/TokenReader.h"
 #include "tools/landgen/Courses.h"
@@ -126,6 +131,7 @@ struct SceneContent {
     std::set<std::string> files;  // relative to the landscape folder
     std::vector<Gate> gates;
     int precipitation = 0;
+    std::set<std::string> sounds;  // the sound list's file names
 };
 
 bool exists(const std::string& path) {
@@ -183,6 +189,88 @@ void waterUnderRim(float x, float z, float half, float level, const ReadTerrain&
         }
 }
 
+// The water stands above the ground in its middle, so it shows at all.
+void waterAboveGround(Vec3 centre, const ReadTerrain& terrain, const std::string& where, Problems& out) {
+    float h;
+    if (terrain.heightAt(centre.x, centre.z, h) && !(h < centre.y))
+        out.add(where, fmt("the water at (%.0f, %.0f) lies under the ground, %.2f above its level", centre.x, centre.z, h - centre.y));
+}
+
+// Images decode, and those drawn blended carry an alpha channel that varies.
+void checkImage(const std::string& path, const std::string& where, bool needsAlpha, Problems& out) {
+    std::vector<uint8_t> bytes;
+    Image image;
+    if (failed(readFileBytes(path, bytes))) {
+        out.add(where, "cannot be read");
+        return;
+    }
+    bool kwi = path.size() > 4 && path.substr(path.size() - 4) == ".kwi";
+    if (failed(kwi ? decodeKwi(bytes.data(), bytes.size(), image) : decodeImage(bytes, image))) {
+        out.add(where, "does not decode");
+        return;
+    }
+    if (!needsAlpha) return;
+    uint32_t lowest = 255, highest = 0;
+    for (uint32_t p : image.pixels) {
+        lowest = std::min(lowest, p >> 24);
+        highest = std::max(highest, p >> 24);
+    }
+    if (lowest == highest) out.add(where, "has no alpha channel to blend with");
+}
+
+// A crossed-quad tree stands on its origin; a windmill's tower and rotor turn
+// about theirs.
+void checkOrigins(const std::string& folder, const std::string& landscape, const std::set<std::string>& files, Problems& out) {
+    for (const std::string& f : files) {
+        if (f.size() < 5 || f.substr(f.size() - 4) != ".kwx" || f.find('/') != std::string::npos) continue;
+        MeshArrays m;
+        std::string error;
+        if (failed(loadKwxFile(folder + "/" + f, m, error)) || m.vertices.empty()) continue;
+        Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+        for (const MeshVertex& v : m.vertices) {
+            lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+            hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+        }
+        bool tree = m.materials.size() == 1 && m.materials[0].textureFileName &&
+                    m.materials[0].textureFileName->find(".tga") != std::string::npos && f != "gate.kwx";
+        if (tree && (std::fabs(lo.y) > 1e-4f || std::fabs(lo.x + hi.x) > 1e-3f || std::fabs(lo.z + hi.z) > 1e-3f))
+            out.add(landscape + "/" + f, "the tree does not stand on its origin");
+        Vec3 mean{};
+        for (const MeshVertex& v : m.vertices) mean = {mean.x + v.x, mean.y + v.y, mean.z + v.z};
+        const float count = static_cast<float>(m.vertices.size());
+        mean = {mean.x / count, mean.y / count, mean.z / count};
+        if (f == "mill2.kwx" && (std::fabs(mean.x) > 0.1f || std::fabs(mean.y) > 0.1f))
+            out.add(landscape + "/" + f, "the rotor does not turn about its origin");
+        if (f == "mill.kwx" && (hi.y < 0 || lo.y > -kMillHubHeight + 1 || std::fabs(lo.x + hi.x) > 0.1f))
+            out.add(landscape + "/" + f, "the tower's origin is not at the rotor's hub");
+    }
+}
+
+// Each listed sound is mono and makes a placed voice on a loopback device,
+// as the scene's sound list loads it (read here by its full path, since the
+// game's loader takes names inside the current folder).
+void checkSounds(const std::string& folder, const std::string& landscape, const std::set<std::string>& names, Problems& out) {
+    auto output = audio::AudioDevice::openLoopback(SoundDevice::kMixRate, 2);
+    SoundDevice device;
+    bool voices = output && succeeded(device.createOn(std::move(output)));
+    for (const std::string& name : names) {
+        const std::string where = landscape + "/sounds/" + name;
+        std::vector<uint8_t> bytes;
+        SoundData sound;
+        if (failed(readFileBytes(folder + "/sounds/" + name, bytes)) || failed(parseWaveData(bytes.data(), bytes.size(), &sound))) {
+            out.add(where, "is not a readable wave file");
+            continue;
+        }
+        if (sound.format.channels != 1) {
+            out.add(where, "is not mono, so it cannot be placed");
+            continue;
+        }
+        std::unique_ptr<audio::AudioVoice> voice;
+        if (voices && failed(device.output()->createVoice(sound.format, sound.samples.data(), sound.samples.size(), true, &voice)))
+            out.add(where, "makes no placed voice");
+    }
+}
+
 void skipTokens(TokenReader& r, int n) {
     for (int k = 0; k < n; ++k) r.skip();
 }
@@ -228,11 +316,16 @@ void checkScene(const std::string& landscape, const std::string& folder, const s
     skipTokens(r, 8);
     int thermals = 0;
     r.skip() && r.readIntIn(thermals, 0, 16, "a thermal count");
+    if (thermals < 1) out.add(where, "no thermal");
     skipTokens(r, thermals * 9);
     uint32_t colour;
     r.skip() && r.readHex(colour, "the ambient colour");
     skipTokens(r, 12);
-    skipTokens(r, 6);
+    int shadowSize = 0, shadowDark = 0, blurBias = -1;
+    r.skip() && r.readInt(shadowSize, "the shadow size");
+    r.skip() && r.readInt(shadowDark, "the shadow darkness");
+    r.skip() && r.readInt(blurBias, "the shadow blur bias");
+    if (shadowSize != 256 || shadowDark != 96 || blurBias != 0) out.add(where, "the shadow row is not 256 96 0");
     r.skip() && r.readHex(colour, "the fog colour");
     float fogStart, fogEnd;
     r.skip() && r.readFloat(fogStart, "fog start");
@@ -251,12 +344,20 @@ void checkScene(const std::string& landscape, const std::string& folder, const s
     r.readInt(detailFade, "the detail fade level");
     int sounds = 0;
     r.skip() && r.readIntIn(sounds, 0, 124, "a sound count");
+    bool loopedBox = false, pausingSphere = false;
     for (int k = 0; k < sounds; ++k) {
         std::string_view name;
+        int kind = 0, minDelay = 0, maxDelay = 0;
         r.read(name, "a sound name");
         content.files.insert("sounds/" + std::string(name));
-        skipTokens(r, 15);
+        content.sounds.insert(std::string(name));
+        r.skip() && r.readInt(kind, "a sound kind");
+        skipTokens(r, 10);
+        r.skip() && r.readInt(minDelay, "a sound delay") && r.readInt(maxDelay, "a sound delay");
+        loopedBox = loopedBox || (kind == 2 && minDelay == 0 && maxDelay == 0);
+        pausingSphere = pausingSphere || (kind == 1 && maxDelay > 0 && minDelay <= maxDelay);
     }
+    if (!loopedBox || !pausingSphere) out.add(where, "the sound list lacks a looped box sound or a sphere sound with pauses");
     if (r.failed()) {
         out.add(where, r.error());
         return;
@@ -282,8 +383,9 @@ void checkScene(const std::string& landscape, const std::string& folder, const s
         } else if (type == "STANDARD" || type == "TREE" || type == "DECAL") {
             readCommon(r, c);
             if (type == "DECAL") {
-                int off;
+                int off = 0;
                 r.skip() && r.readInt(off, "OFF");
+                if (c.mesh == "runway.kwx" && off != 4) out.add(where, "the runway decal is not drawn 4 depth steps forward");
             }
             needMeshAndTextures(folder, c.mesh, content, out, where);
             grounded(c, 0);
@@ -305,6 +407,7 @@ void checkScene(const std::string& landscape, const std::string& folder, const s
             readCommon(r, c);
             skipTokens(r, 7);
             needMeshAndTextures(folder, c.mesh, content, out, where);
+            waterAboveGround(c.pos, terrain, where, out);
             MeshArrays m;
             std::string error;
             if (succeeded(loadKwxFile(folder + "/" + c.mesh, m, error))) {
@@ -318,16 +421,26 @@ void checkScene(const std::string& landscape, const std::string& folder, const s
             r.skip() && r.readFloat(sizeX, "DIM x") && r.readFloat(sizeZ, "DIM z") && r.skip() && readVec(r, pos);
             skipTokens(r, 3 + 5 + 3 + 4 + 2 + 2 + 2 + 2 + 2);
             waterUnderRim(pos.x, pos.z, std::max(sizeX, sizeZ) / 2, pos.y, terrain, where, out);
+            waterAboveGround(pos, terrain, where, out);
             content.files.insert("stream.kwi");
             content.files.insert("watersplash.kwi");
         } else if (type == "SKY_DOME") {
-            skipTokens(r, 9);
+            float radius = 0, height = 0;
+            r.skip() && r.readFloat(radius, "the dome radius") && r.readFloat(height, "the dome height");
+            skipTokens(r, 6);
+            if (!(farPlane > std::max(radius, height))) out.add(where, "the far plane cuts the sky dome");
             content.files.insert("dome.kwi");
         } else if (type == "SKY_BOX") {
-            skipTokens(r, 2);
+            float size = 0;
+            r.skip() && r.readFloat(size, "the sky box size");
+            if (!(farPlane > size * 0.866f)) out.add(where, "the far plane cuts the sky box's corners");
             skyBox = true;
         } else if (type == "SUN") {
-            skipTokens(r, 17);
+            Vec3 sun;
+            skipTokens(r, 3);
+            r.skip() && readVec(r, sun);
+            skipTokens(r, 10);
+            if (!(farPlane > std::hypot(sun.x, sun.y, sun.z))) out.add(where, "the sun lies beyond the far plane");
             content.files.insert("sun.kwi");
         } else if (type == "CLOUDS") {
             std::string_view texture;
@@ -339,7 +452,15 @@ void checkScene(const std::string& landscape, const std::string& folder, const s
             r.read(mesh, "the emitter mesh") && r.read(image, "the particle image");
             if (mesh != "NULL") content.files.insert(std::string(mesh));
             content.files.insert(std::string(image));
-            skipTokens(r, 4 + 4 + 4 + 3 + 3 + 3 + 4 + 5 + 2 + 2 + 2);
+            Vec3 direction;
+            float period = 0;
+            int wind = 0;
+            skipTokens(r, 4 + 4 + 1);
+            readVec(r, direction);
+            skipTokens(r, 3 + 3 + 3 + 4 + 5 + 1);
+            r.readFloat(period, "FREQ") && r.skip() && r.skip() && r.skip() && r.readInt(wind, "WIND");
+            if (image == "smoke.kwi" && (direction.y <= 0 || period != 0.25f || wind != 1))
+                out.add(where, "the chimney smoke does not rise every 0.25 s with the wind");
         } else {
             out.add(where, "an object line of an unexpected type " + std::string(type));
             break;
@@ -365,6 +486,7 @@ std::vector<std::string> checkProgramFolder(const std::string& programFolder) {
         SceneContent content;
         for (const char* file : {"terrain/shadowmap.jpg", "terrain/shadowmap_a.jpg", "terrain/bumpmap.bmp", "splats/basetex.jpg",
                                  "splats/basetex_combined.jpg", "splats/detailmap.jpg", "splats/detailmap_a.jpg", "bulletSmoke.kwi",
+                                 "smoke.kwi", "watersplash.kwi",
                                  "sounds/bulletHit.wav", "sounds/watersplash.wav", "sounds/breakage.wav", "sounds/minorbreakage.wav",
                                  "preview.jpg"})
             content.files.insert(file);
@@ -378,12 +500,18 @@ std::vector<std::string> checkProgramFolder(const std::string& programFolder) {
             if (!rule.empty()) out.add(name + "/" + file, rule);
             if (one.precipitation >= 1) one.files.insert("weather.tga");
             content.files.insert(one.files.begin(), one.files.end());
+            content.sounds.insert(one.sounds.begin(), one.sounds.end());
         }
+        checkOrigins(folder, name, content.files, out);
+        checkSounds(folder, name, content.sounds, out);
         for (const std::string& f : content.files) {
             if (!exists(folder + "/" + f)) {
                 out.add(name, f + " is named but missing (in this letter case)");
                 continue;
             }
+            const std::string ext = f.size() > 4 ? f.substr(f.size() - 4) : "";
+            if (ext == ".jpg" || ext == ".tga" || ext == ".bmp" || ext == ".kwi")
+                checkImage(folder + "/" + f, name + "/" + f, f == "clouds.tga" || f == "weather.tga", out);
             if (f.size() > 4 && f.substr(f.size() - 4) == ".shp") {
                 std::string why;
                 auto body = CollisionBody::loadShapeFile(folder + "/" + f, ShapeBounds::fromBox({-20, -20, -20}, {20, 20, 20}), &why);

@@ -280,4 +280,25 @@ Buffer windLoop() {
     return finish(std::move(b), 0.5);
 }
 
+Buffer birdCall() {
+    Buffer b(1, kRate, 1.1);
+    // Each chirp sweeps down from its top pitch with a trill, the last one longer.
+    const double starts[] = {0.0, 0.2, 0.38, 0.6};
+    const double lengths[] = {0.12, 0.12, 0.14, 0.3};
+    const double tops[] = {4200, 4000, 4300, 3600};
+    for (int c = 0; c < 4; ++c) {
+        long first = std::lround(starts[c] * kRate);
+        long count = std::lround(lengths[c] * kRate);
+        double phase = 0;
+        for (long i = 0; i < count; ++i) {
+            double t = static_cast<double>(i) / kRate, x = t / lengths[c];
+            double hz = tops[c] * (1 - 0.35 * x) * (1 + 0.04 * sine(t, 28));
+            phase += 2 * kPi * hz / kRate;
+            double env = std::sin(kPi * x) * std::sin(kPi * x);
+            b.add(first + i, env * (std::sin(phase) + 0.15 * std::sin(2 * phase)));
+        }
+    }
+    return finish(std::move(b), 0.6);
+}
+
 }  // namespace soundgen

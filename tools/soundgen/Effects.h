@@ -27,5 +27,7 @@ synth::Buffer minorBreakage();
 synth::Buffer ammoClick();
 synth::Buffer missileStart();
 synth::Buffer windLoop();
+// A bird's call of a few falling chirps, played now and then.
+synth::Buffer birdCall();
 
 }  // namespace soundgen

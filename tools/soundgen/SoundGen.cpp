@@ -72,6 +72,7 @@ const std::vector<Effect> kLandscapeSet = {
     {"breakage.wav", soundgen::breakage},       {"minorbreakage.wav", soundgen::minorBreakage},
     {"ammoclick.wav", soundgen::ammoClick},     {"missileStart.wav", soundgen::missileStart},
     {"rocket.wav", soundgen::rocketMotor},      {"wind.wav", soundgen::windLoop},
+    {"birdcall.wav", soundgen::birdCall},
 };
 
 bool writeProgramFolder(const fs::path& dist) {
