@@ -34,6 +34,7 @@
 #include "world/objects/WorldObjectMakers.h"
 #include "world/scene/LandscapeLoader.h"
 #include "world/scene/Scene.h"
+#include "world/scene/WaterReflection.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     int course = 1;
     bool fixedCamera = false;
     bool windGiven = false, silent = false;
+    int splashFrame = -1;
     float windStrength = 0, windDirection = 0;
     viewer::FreeCamera freeCamera;
     for (int i = 1; i < argc; ++i) {
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--course") && i + 1 < argc) course = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--program") && i + 1 < argc) programFolder = argv[++i];
         else if (!std::strcmp(argv[i], "--silent")) silent = true;
+        else if (!std::strcmp(argv[i], "--splash") && i + 1 < argc) splashFrame = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--wind") && i + 2 < argc) {
             windGiven = true;
             windStrength = static_cast<float>(std::atof(argv[++i]));
@@ -106,7 +109,7 @@ int main(int argc, char** argv) {
                          "usage: sceneview [--frames N] [--screenshot file.png] [--hidden] [--folder dir] "
                          "[--start seconds] [--size w h]\n"
                          "       sceneview --landscape NAME [--course 1..4] [--program dir] "
-                         "[--camera x y z yaw pitch] [--wind strength direction] [--silent] [--frames N] "
+                         "[--camera x y z yaw pitch] [--wind strength direction] [--splash frame] [--silent] [--frames N] "
                          "[--screenshot file.png] [--hidden] [--size w h]\n"
                          "keys: W/S forwards and back, A/D sideways, arrows turn, Q/E up and down, R/F pitch, "
                          "Shift faster; drag with the left mouse button to look round; G next gate, X splash\n"
@@ -154,7 +157,10 @@ int main(int argc, char** argv) {
     if (landscape.empty()) {
         scene = demo::buildDemoScene(*context, folder, error);
     } else {
+        // The viewer shows every effect: reflections of 512 texels, wavy.
         GameSettings settings;
+        settings.reflections = 3;
+        settings.wavyReflections = 1;
         SceneMakers makers = worldSceneMakers();
         if (!loadLandscape(*context, programFolder, landscape, course - 1, false,
                            landscapeLoadOptions(settings, false), sound.get(), makers, scene, error)) {
@@ -166,12 +172,15 @@ int main(int argc, char** argv) {
                 scene->wind().setDirection(windDirection);
             }
             scene->resetCheckpoints();
+            if (scene->waterCount() > 0 && !scene->reflection().available())
+                std::fprintf(stderr, "sceneview: the device cannot draw the water's reflection\n");
         }
     }
     std::unique_ptr<InputBackend> input;
     std::unique_ptr<KeyboardDevice> keyboard;
     std::unique_ptr<MouseDevice> mouse;
-    if (scene && !landscape.empty() && !fixedCamera) {
+    // A hidden window takes no keys, so its pictures depend on the options only.
+    if (scene && !landscape.empty() && !hidden) {
         input = createSdlInputBackend();
         if (input && (failed(input->start()) || failed(input->createKeyboard(keyboard)))) keyboard.reset();
         if (keyboard) keyboard->acquire();
@@ -227,6 +236,7 @@ int main(int argc, char** argv) {
             std::memcpy(lastKeys, keys, sizeof lastKeys);
         }
         if (gateKey) std::printf("sceneview: gate %d highlighted\n", viewer::highlightNextGate(*scene) + 1);
+        if (frame == splashFrame) splashKey = true;
         if (splashKey && viewer::splashInView(*scene, camera.eye, freeCamera.forward()) == 0)
             std::printf("sceneview: no water to splash\n");
         int w = graphics->getBackBufferWidth(), h = graphics->getBackBufferHeight();
