@@ -477,7 +477,7 @@ void Aircraft::breakOffPart(int index, int attacker) {
         if (PartJoint* j = joints_[size_t(i)].get()) j->fail();
     }
     wrecked_ = true;
-    SceneSounds* sounds = scene_ ? scene_->sceneSounds() : nullptr;
+    SceneSounds* sounds = scene_ ? scene_->sounds() : nullptr;
     if (index == 0) {
         main->emitBreakEffect();
         if (sounds) sounds->playImpact(SceneSounds::Breakage, main->bodyPosition());

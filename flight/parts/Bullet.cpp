@@ -76,26 +76,25 @@ void Bullet::onContacts(const Vec3* points, const Vec3* normals, const float* de
             return;
         }
     }
-    auto* physics = dynamic_cast<PhysicsScene*>(scene());
-    SceneSounds* sounds = physics ? physics->sceneSounds() : nullptr;
     Vec3 at = centre();
     if (other && other->type() == ObjectType::WATER) return;
     if (other && other->type() == ObjectType::WATER_REF) {
-        // The splashes make their own sound when they plunge.
+        // The splashes make the scene's splash sound when they plunge.
         if (auto* water = dynamic_cast<ReflectiveWater*>(other))
-            for (int i = 0; i < 3; ++i) water->splash(at, velocity() * 0.25f, sounds);
+            for (int i = 0; i < 3; ++i) water->splash(at, velocity() * 0.25f);
         return;
     }
     impact(at);
 }
 
 void Bullet::impact(Vec3 at) {
-    auto* physics = dynamic_cast<PhysicsScene*>(scene());
-    if (!physics) return;
-    ParticleEmitter& smoke = physics->bulletSmoke();
-    smoke.setCentre(at);
-    for (int i = 0; i < 3; ++i) smoke.emit();
-    if (SceneSounds* sounds = physics->sceneSounds()) sounds->playImpact(SceneSounds::BulletHit, at);
+    Scene* s = scene();
+    if (!s) return;
+    if (ParticleEmitter* smoke = s->bulletSmoke()) {
+        smoke->setCentre(at);
+        for (int i = 0; i < 3; ++i) smoke->emit();
+    }
+    if (SceneSounds* sounds = s->sounds()) sounds->playImpact(SceneSounds::BulletHit, at);
 }
 
 void Bullet::updateCameraDistance(const Vec3& eye) { cameraDistanceSquared_ = vec3LengthSq(eye - centre()); }

@@ -9,7 +9,6 @@
 #include "platform/math/Maths.h"
 #include "world/collision/CollisionBody.h"
 #include "world/objects/ParticleEmitter.h"
-#include "world/objects/SceneEmitters.h"
 #include "world/objects/SceneryObjects.h"
 #include "world/scene/HorizonPanorama.h"
 #include "world/scene/SceneSounds.h"
@@ -662,11 +661,6 @@ void PhysicsScene::unfreezeBodies() {
 
 // --- Sounds and effects ----------------------------------------------------------
 
-ParticleEmitter& PhysicsScene::bulletSmoke() {
-    if (!bulletSmoke_) bulletSmoke_ = makeBulletSmoke(*this);
-    return *bulletSmoke_;
-}
-
 void PhysicsScene::updatePartSounds() {
     forEachObject([](SceneObject& o) {
         if (o.type() != ObjectType::BODY) return;
@@ -679,9 +673,9 @@ void PhysicsScene::stopAllSounds() {
         if (o.type() != ObjectType::BODY) return;
         if (Part* p = dynamic_cast<Part*>(&o)) p->stopSound();
     });
-    if (sceneSounds_)
-        for (int i = 0; i < sceneSounds_->count(); ++i)
-            if (Sound3D* s = sceneSounds_->entry(i).sound.get()) s->stop();
+    if (sounds())
+        for (int i = 0; i < sounds()->count(); ++i)
+            if (Sound3D* s = sounds()->entry(i).sound.get()) s->stop();
 }
 
 void PhysicsScene::setSoundVolumes() {
@@ -690,8 +684,8 @@ void PhysicsScene::setSoundVolumes() {
         for (int i = 0; i < a->partCount(); ++i) a->part(i)->setSoundVolume(engine);
         if (a->gunSound()) a->gunSound()->setVolume(effects);
     }
-    if (sceneSounds_)
-        for (int i = 0; i < sceneSounds_->count(); ++i)
-            if (Sound3D* s = sceneSounds_->entry(i).sound.get()) s->setVolume(effects);
+    if (sounds())
+        for (int i = 0; i < sounds()->count(); ++i)
+            if (Sound3D* s = sounds()->entry(i).sound.get()) s->setVolume(effects);
     // Pickups and missiles join with their own sounds.
 }

@@ -21,9 +21,7 @@
 
 class Aircraft;
 class HorizonPanorama;
-class ParticleEmitter;
 class Part;
-class SceneSounds;
 
 // One view of a pilot camera.
 struct PilotCameraView {
@@ -131,12 +129,7 @@ public:
     void freezeBodies();
     void unfreezeBodies();
 
-    // --- Sounds and effects ------------------------------------------------
-    // The landscape's sounds (not owned; null: silent).
-    void setSceneSounds(SceneSounds* sounds) { sceneSounds_ = sounds; }
-    SceneSounds* sceneSounds() const { return sceneSounds_; }
-    // The smoke of bullet impacts, made on first use.
-    ParticleEmitter& bulletSmoke();
+    // --- Sounds ------------------------------------------------------------
     // Every part's sound placed where its part is.
     void updatePartSounds();
     // Every part sound and every scene sound stopped.
@@ -191,7 +184,5 @@ private:
     int lastContactCount_ = 0;
     ContactBuffer buffer_;
     std::vector<SceneObject*> candidates_;
-    SceneSounds* sceneSounds_ = nullptr;
     const HorizonPanorama* panorama_ = nullptr;
-    std::unique_ptr<ParticleEmitter> bulletSmoke_;
 };
