@@ -283,6 +283,15 @@ std::string FlightRun::groundMesh(std::string& error) {
 }
 
 void FlightRun::step() {
+    for (const FlightScript::Launch& l : script_.launches) {
+        if (l.step != steps_ || l.pilot >= int(pilots_.size())) continue;
+        Aircraft& a = *pilots_[size_t(l.pilot)];
+        a.setPosition(a.position() - a.part(0)->record().centreOffset - a.part(0)->mainOffset() + Vec3{0, l.height, 0});
+        const dReal* r = dBodyGetRotation(a.mainBody());
+        a.setVelocity(Vec3{float(r[2]), float(r[6]), float(r[10])} * l.speed);
+        a.setAngularVelocity({});
+        a.enableBodies();
+    }
     for (const FlightScript::ChannelCommand& c : script_.commands)
         if (c.step == steps_ && c.pilot < int(pilots_.size())) pilots_[size_t(c.pilot)]->mixer().setChannel(c.channel, c.value);
     scene_->step(kStepSeconds);

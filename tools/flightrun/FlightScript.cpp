@@ -124,12 +124,23 @@ bool parseLine(LineParser& p, const std::string& command, FlightScript& out) {
         FlightScript::ChannelCommand c;
         std::string what, pilot;
         if (!p.integer(c.step, 0, kFlightScriptMaxSteps, "a step") || !p.word(what, "channel")) return false;
-        if (what != "channel") return p.fail("at a step only \"channel\" may follow, not \"" + what + "\"");
+        if (what != "channel" && what != "launch")
+            return p.fail("at a step only \"channel\" or \"launch\" may follow, not \"" + what + "\"");
         if (!p.word(pilot, "a pilot name")) return false;
         c.pilot = -1;
         for (size_t i = 0; i < out.pilots.size(); ++i)
             if (out.pilots[i].name == pilot) c.pilot = int(i);
         if (c.pilot < 0) return p.fail("no pilot \"" + pilot + "\" is named before this line");
+        if (what == "launch") {
+            FlightScript::Launch l;
+            l.step = c.step;
+            l.pilot = c.pilot;
+            if (!p.coordinate(l.height, "a launch height") || !p.coordinate(l.speed, "a launch speed")) return false;
+            if (std::fabs(l.speed) > 150) return p.fail("a launch speed must lie within 150");
+            if (out.launches.size() >= kFlightScriptMaxObjects) return p.fail("too many launches");
+            out.launches.push_back(l);
+            return p.end();
+        }
         if (!p.integer(c.channel, 0, 7, "a channel 0..7") ||
             !p.integer(c.value, -kFlightScriptMaxCommand, kFlightScriptMaxCommand, "a channel value"))
             return false;

@@ -41,6 +41,14 @@ struct FlightScript {
         int channel = 0;
         int value = 0;
     };
+    // Before step `step` + 1, the pilot is raised by `height` and given
+    // `speed` along its nose, its spin stopped.
+    struct Launch {
+        int step = 0;
+        int pilot = 0;
+        float height = 0;
+        float speed = 0;
+    };
 
     bool hasGround = false;
     float groundHeight = 0;
@@ -49,6 +57,7 @@ struct FlightScript {
     std::vector<Body> bodies;
     std::vector<Pilot> pilots;
     std::vector<ChannelCommand> commands;
+    std::vector<Launch> launches;
     // Printed states list every part of every pilot too.
     bool printParts = false;
     uint32_t seed = 1;
