@@ -739,6 +739,7 @@ Part::Files Part::Files::inFolder(RenderContext& context, std::string folder) {
         if (!why.empty()) std::fprintf(stderr, "part: %s; one box round the mesh instead\n", why.c_str());
         return body;
     };
+    files.soundFolder = folder;
     return files;
 }
 
