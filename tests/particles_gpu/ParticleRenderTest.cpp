@@ -128,4 +128,19 @@ TEST_F(ParticleRender, SnowIsDrawnRoundTheEye) {
     EXPECT_GT(litPixels(), 10);
 }
 
+TEST_F(ParticleRender, TheScenesFrameMovesAndDrawsItsOwnSnow) {
+    auto snow = std::make_unique<Precipitation>(nullptr);
+    std::string error;
+    seedRandom(21);
+    ASSERT_TRUE(snow->create(*context, 20, 400, Vec3{0, -2, 0}, error)) << error;
+    Precipitation* held = snow.get();
+    scene->setPrecipitation(std::move(snow));
+    Vec3 before = held->field().position(0);
+    scene->updateWeather(0.1f);
+    EXPECT_NE(held->field().position(0).y, before.y) << "moved by the frame's update";
+    renderFrame(Vec3{0, 50, -10});
+    EXPECT_GT(held->drawnCount(), 0);
+    EXPECT_GT(litPixels(), 10);
+}
+
 }  // namespace

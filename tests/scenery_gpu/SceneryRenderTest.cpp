@@ -269,6 +269,18 @@ void WaterRender::expectPillarReflection() {
     EXPECT_TRUE(looksLike(pixelOf(Vec3{-5, -2.5f, 28}), kBlue)) << "not swapped left to right";
 }
 
+TEST_F(WaterRender, TheScenesOwnFrameReflectsAndTheWaterShowsIt) {
+    buildLake(false);
+    ASSERT_TRUE(scene->reflection().available());
+    frame(Vec3{0, 6, 0}, Vec3{0, 0, 40}, Vec3{0, 1, 0});
+    EXPECT_EQ(lake->reflectionTexture(), scene->reflection().texture());
+    EXPECT_TRUE(looksLike(pixelOf(Vec3{5, -1.5f, 28}), kRed));
+    EXPECT_TRUE(looksLike(pixelOf(Vec3{5, -8, 28}), kGreen));
+    EXPECT_TRUE(looksLike(pixelOf(Vec3{-5, -2.5f, 28}), kBlue));
+    frame(Vec3{0, -1, 0}, Vec3{0, 0, 40}, Vec3{0, 1, 0});
+    EXPECT_EQ(lake->reflectionTexture(), nullptr) << "none from below the water";
+}
+
 TEST_F(WaterRender, NoReflectionFromAtOrBelowTheWater) {
     buildLake(false);
     ASSERT_TRUE(reflection->createTargets());
