@@ -215,6 +215,15 @@ void checkAircraft(const Design& d, const std::string& folder) {
         }
     }
     if (ground > 1e8f) return;  // no gear: it rests on its body
+    // Level on its gear every wheel or skid but a tail wheel stands on the
+    // ground.
+    for (size_t i = 0; i < d.parts.size(); ++i) {
+        const PartDesign& p = d.parts[i];
+        bool tailWheel = p.shape == Shape::Wheel && p.offset.z < -0.3f;
+        if ((p.shape == Shape::Wheel || p.shape == Shape::Skid) && !tailWheel &&
+            lowest(meshes[i], p, 0, 0, 0) > ground + 0.01f)
+            fail(d.name + "/" + p.name + ": stands clear of the ground");
+    }
     float pitch = tail ? std::atan2(tailY - ground, mainZ - tailZ) : 0;
     for (float attitude : {0.0f, pitch}) {
         for (size_t i = 0; i < d.parts.size(); ++i) {
