@@ -337,7 +337,11 @@ Image gateTexture() {
 }
 
 Image runwayTexture(Rgb asphalt, Rgb shoulder) {
-    return paint(128, 1024, [&](float u, float v, float&) {
+    // Texels of 0.31 m across and 1.25 m along the runway: seen at the
+    // shallow angles of a take-off, a texel's footprint on screen is about
+    // as deep as it is wide, so the mip chosen keeps the edges of the
+    // markings (all long in z) sharp.
+    return paint(256, 512, [&](float u, float v, float&) {
         float x = (u - 0.5f) * 80, z = (0.5f - v) * 640;
         float n = fbm(u * 4, v, 16, 4, 0.5f, 41);
         Rgb c = std::fabs(x) < 30 ? mulc(asphalt, 0.92f + 0.12f * n) : mulc(shoulder, 0.9f + 0.2f * n);

@@ -285,8 +285,10 @@ Props placeProps(const Relief& relief, const VertexGrid& ground, const std::arra
         }
         float h = ground.heightAt(x, z);
         float gx = ground.heightAt(x + 8, z) - ground.heightAt(x - 8, z), gz = ground.heightAt(x, z + 8) - ground.heightAt(x, z - 8);
-        if (std::hypot(gx, gz) / 16 > 0.15f || h < (inView ? 20 : 60) || apronWeight(x, z) > 0 || inWater(relief, x, z, 30)) continue;
-        if (distanceToCourses(x, z, courses) < 70) continue;
+        if (std::hypot(gx, gz) / 16 > (inView ? 0.3f : 0.15f) || h < (inView ? 0 : 60) || apronWeight(x, z) > (inView ? 0.5f : 0.0f) ||
+            inWater(relief, x, z, 30))
+            continue;
+        if (distanceToCourses(x, z, courses) < (inView ? 50 : 70)) continue;
         bool apart = true;
         for (const Windmill& m : p.mills) apart = apart && std::hypot(m.x - x, m.z - z) > 120;
         if (!apart) continue;
