@@ -245,6 +245,11 @@ int check(const std::string& models) {
         std::fprintf(stderr, "aircraftgen: %s\n", error.c_str());
         return 1;
     }
+    // The game loads from a program folder's "models".
+    if (fs::path(models).filename() != "models") {
+        std::fprintf(stderr, "aircraftgen --check: %s is not a folder named models\n", models.c_str());
+        return 1;
+    }
     RenderContext context(nullptr);
     AircraftFolders folders;
     folders.programFolder = fs::path(models).parent_path().string();
