@@ -19,6 +19,8 @@
 #include "flight/parts/Rotor.h"
 #include "flight/parts/Wing.h"
 #include "flight/physics/OdeWorld.h"
+#include "platform/image/ImageDecode.h"
+#include "platform/image/KwImage.h"
 #include "platform/system/FileBytes.h"
 #include "tools/aircraftgen/Art.h"
 #include "tools/aircraftgen/Models.h"
@@ -148,6 +150,19 @@ void checkAircraft(const Design& d, const std::string& folder) {
     if (ec) return fail(folder + ": cannot list the folder");
     for (const std::string& name : folderFiles(d))
         if (!present.count(name)) fail(folder + ": no file named exactly " + name);
+
+    // The pictures decode as the game decodes them, at their painted sizes.
+    const std::pair<std::string, int> pictures[] = {{liveryName(d), 256},    {"blackSmoke.kwi", 64},
+                                                    {"fireSmoke.kwi", 64},   {"extrasmoke.kwi", 64},
+                                                    {"rocketSmoke.kwi", 64}, {d.name + "Thumb.tga", 128}};
+    for (const auto& [name, size] : pictures) {
+        std::vector<uint8_t> bytes;
+        Image image;
+        bool kwi = name.size() > 4 && name.compare(name.size() - 4, 4, ".kwi") == 0;
+        bool read = readFileBytes(folder + "/" + name, bytes);
+        Result decoded = !read ? Result(1) : kwi ? decodeKwi(bytes.data(), bytes.size(), image) : decodeTga(bytes.data(), bytes.size(), image);
+        if (decoded != 0 || image.width != size || image.height != size) fail(d.name + "/" + name + ": does not decode");
+    }
 
     std::vector<uint8_t> kwm;
     if (!readFileBytes(folder + "/" + d.name + ".kwm", kwm))
