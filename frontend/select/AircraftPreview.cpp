@@ -156,7 +156,15 @@ bool AircraftPreview::loadAircraft(const std::string& name, std::string& why) {
     scale_ = main->radius() > 0 ? kShownRadius / main->radius() : 1.0f;
     centre_ = main->centre();
     partMatrices_.clear();
-    for (int i = 0; i < aircraft->partCount(); ++i) partMatrices_.push_back(aircraft->part(i)->worldMatrix());
+    for (int i = 0; i < aircraft->partCount(); ++i) {
+        Part* p = aircraft->part(i);
+        partMatrices_.push_back(p->worldMatrix());
+        // Drawn scaled, so each part carries the scale: its normals are then
+        // normalised and its sphere has the drawn size. The world matrix this
+        // computes is replaced by the turned one before every draw.
+        p->setScale(Vec3{scale_, scale_, scale_});
+        p->updateWorldMatrix();
+    }
     aircraft_ = std::move(aircraft);
     return true;
 }
