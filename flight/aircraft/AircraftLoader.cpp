@@ -1,6 +1,7 @@
 #include "flight/aircraft/AircraftLoader.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -184,6 +185,13 @@ int readAircraftBody(Aircraft& aircraft, OdeWorld& world, TokenReader& reader, c
 
     if (!folders.context) return reader.fail("no render context to load meshes with"), kLoadRefused;
     Part::Files files = Part::Files::inFolder(*folders.context, folder);
+    // Parts try ".x" before ".kwx": a name with no file is not an error.
+    files.mesh = [load = files.mesh, folder](const std::string& fileName) -> std::unique_ptr<Mesh> {
+        std::optional<std::string> path = paths::resolveInside(fileName, folder);
+        std::error_code ignored;
+        if (!path || !std::filesystem::is_regular_file(*path, ignored)) return nullptr;
+        return load(fileName);
+    };
     files.soundDevice = folders.soundDevice;
     files.soundFolder = folder;
     for (int i = 0; i < partCount; ++i) {

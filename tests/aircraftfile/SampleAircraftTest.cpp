@@ -1,0 +1,74 @@
+// The generated sample aircraft flown through flightrun's scene: they load,
+// rest on the grid unbroken, and the trainer takes off on its throttle.
+// Skipped when the content has not been generated into the build.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "flight/aircraft/Aircraft.h"
+#include "tools/flightrun/FlightRun.h"
+
+namespace {
+
+std::string modelsFolder() { return std::string(SD_DIST_DIR) + "/models"; }
+
+std::unique_ptr<FlightRun> fly(const std::string& text) {
+    FlightScript script;
+    std::string error;
+    EXPECT_TRUE(parseFlightScript(text, "sample.txt", script, error)) << error;
+    std::unique_ptr<FlightRun> run = FlightRun::create(script, error);
+    EXPECT_TRUE(run) << error;
+    return run;
+}
+
+class SampleAircraftTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(modelsFolder() + "/ZI-1/ZI-1.kwm")) GTEST_SKIP() << "no generated aircraft";
+    }
+};
+
+TEST_F(SampleAircraftTest, AllSixLoadAndRestOnTheGridUnbroken) {
+    struct Case {
+        const char* name;
+        int parts;
+    } cases[] = {{"ZI-1", 11}, {"EZ-2", 11}, {"EZ-3", 8}, {"EZ-4", 11}, {"EZ-5", 7}, {"EZ-6", 11}};
+    std::string text = "ground 0 400\n";
+    for (int i = 0; i < 6; ++i) text += "start " + std::to_string(i * 4) + " 0 0 0 0 1 0 1\n";
+    for (const Case& c : cases)
+        text += std::string("pilot p") + c.name + " aircraft " + modelsFolder() + "/" + c.name + "\nat 0 channel p" +
+                c.name + " 2 -1000\n";
+    std::unique_ptr<FlightRun> run = fly(text);
+    ASSERT_TRUE(run);
+    ASSERT_EQ(run->pilotCount(), 6);
+    for (int step = 0; step < 100; ++step) run->step();
+    for (int i = 0; i < 6; ++i) {
+        Aircraft& a = run->pilot(i);
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(a.partCount(), cases[i].parts);
+        EXPECT_TRUE(a.atRest());
+        EXPECT_FALSE(a.wrecked());
+        EXPECT_EQ(a.status().code, 0);
+    }
+}
+
+TEST_F(SampleAircraftTest, TheTrainerTakesOffOnItsThrottleAlone) {
+    std::unique_ptr<FlightRun> run = fly("ground 0 4000\nstart 0 0 0 0 0 1 0 1\npilot p aircraft " + modelsFolder() +
+                                         "/ZI-1\nat 0 channel p 2 1000\n");
+    ASSERT_TRUE(run);
+    Aircraft& a = run->pilot(0);
+    const float ground = a.position().y;
+    int offAt = -1;
+    for (int step = 1; step <= 1500; ++step) {
+        run->step();
+        if (offAt < 0 && a.position().y - ground > 0.5f) offAt = step;
+    }
+    // Off within 10 s and still flying after 30 s.
+    EXPECT_GT(offAt, 0);
+    EXPECT_LE(offAt, 500);
+    EXPECT_GT(a.position().y - ground, 0.5f);
+    EXPECT_FALSE(a.wrecked());
+}
+
+}  // namespace
