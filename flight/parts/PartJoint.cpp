@@ -21,8 +21,18 @@ dWorldID worldOf() {
     return w ? w->world() : nullptr;
 }
 
+// Values beyond this size (or not numbers) take the physics outside what
+// ODE can integrate.
+constexpr float kMaxValue = 1e6f;
+
+bool readBounded(TokenReader& r, float& v, const char* what) {
+    if (!r.readFloat(v, what)) return false;
+    if (!(std::fabs(v) <= kMaxValue)) return r.fail(std::string(what) + " is beyond 1000000 in size");
+    return true;
+}
+
 bool readVec3(TokenReader& r, Vec3& v, const char* what) {
-    return r.readFloat(v.x, what) && r.readFloat(v.y, what) && r.readFloat(v.z, what);
+    return readBounded(r, v.x, what) && readBounded(r, v.y, what) && readBounded(r, v.z, what);
 }
 
 void writeVec3(std::ostream& out, Vec3 v) { out << v.x << " " << v.y << " " << v.z; }
@@ -86,14 +96,20 @@ int PartJoint::read(TokenReader& r, Aircraft& aircraft) {
     // The joint follows its child's record: the child is the part just read
     // and its parent a part before it.
     int last = aircraft.partCount() - 1;
-    if (bi2 != last || bi2 < 1) return r.fail("a joint's child (bi2) must be the part just read") ? 0 : 1;
-    if (bi1 < 0 || bi1 >= bi2) return r.fail("a joint's parent (bi1) must be a part before its child") ? 0 : 1;
+    if (bi2 != last || bi2 < 1) {
+        r.fail("a joint's child (bi2) must be the part just read");
+        return 1;
+    }
+    if (bi1 < 0 || bi1 >= bi2) {
+        r.fail("a joint's parent (bi1) must be a part before its child");
+        return 1;
+    }
     Vec3 anchor, axis1, axis2;
     float maxAngle = 0, targetVel = 0, fMax = 0, fudge = 0;
     if (!r.skip() || !readVec3(r, anchor, "the anchor") || !r.skip() || !readVec3(r, axis1, "axis1") || !r.skip() ||
-        !readVec3(r, axis2, "axis2") || !r.skip() || !r.readFloat(maxAngle, "maxAngle") || !r.skip() ||
-        !r.readFloat(targetVel, "targetVel") || !r.skip() || !r.readFloat(fMax, "fMax") || !r.skip() ||
-        !r.readFloat(fudge, "fudgeFactor") || !r.skip())
+        !readVec3(r, axis2, "axis2") || !r.skip() || !readBounded(r, maxAngle, "maxAngle") || !r.skip() ||
+        !readBounded(r, targetVel, "targetVel") || !r.skip() || !readBounded(r, fMax, "fMax") || !r.skip() ||
+        !readBounded(r, fudge, "fudgeFactor") || !r.skip())
         return 1;
     int count = 0;
     if (!r.readIntIn(count, 0, kMaxInputs, "the joint's input count")) return 1;
@@ -101,19 +117,24 @@ int PartJoint::read(TokenReader& r, Aircraft& aircraft) {
     for (int i = 0; i < count; ++i) {
         int channel = 0, gain = 0;
         if (!r.readIntIn(channel, 0, ChannelMixer::kChannelCount - 1, "an input channel") ||
-            !r.readInt(gain, "an input gain"))
+            !r.readIntIn(gain, -1000000, 1000000, "an input gain"))
             return 1;
         addInput(channel, gain);
     }
     float strength = 0, defStrength = 0;
     int motorFlag = 0, gear = 0, fromChild = 0, hide = 0;
     float gearSpeed = 0, delayUp = 0, delayDown = 0;
-    if (!r.readFloat(strength, "the strength") || !r.readFloat(defStrength, "the default strength") ||
+    if (!readBounded(r, strength, "the strength") || !readBounded(r, defStrength, "the default strength") ||
         !r.readInt(motorFlag, "the motor flag") || !r.skip() || !r.readInt(gear, "the gear flag") ||
-        !r.readFloat(gearSpeed, "the gear speed") || !r.readFloat(delayUp, "the gear delay up") ||
-        !r.readFloat(delayDown, "the gear delay down") || !r.readInt(fromChild, "the anchor-from-child flag") ||
+        !readBounded(r, gearSpeed, "the gear speed") || !readBounded(r, delayUp, "the gear delay up") ||
+        !readBounded(r, delayDown, "the gear delay down") || !r.readInt(fromChild, "the anchor-from-child flag") ||
         !r.readInt(hide, "the hide-retracted flag"))
         return 1;
+    // ODE takes no joint axis of zero length (axis1 may come from the child).
+    if ((fromChild == 0 && vec3LengthSq(axis1) <= 0) || (type_ == JointType::Hinge2 && vec3LengthSq(axis2) <= 0)) {
+        r.fail("a joint axis has zero length");
+        return 1;
+    }
     attach(aircraft, aircraft.part(bi1), aircraft.part(bi2));
     anchor_ = anchor;
     axis1_ = axis1;

@@ -136,7 +136,19 @@ TEST_F(AircraftFixture, JointRecordsReadBackAndRefuseWhatDoesNotFit) {
         "bi1 1 bi2 1",   // the parent must come before it
         "bi1 0 bi2 1 anchor 0 0 0 axis1 1 0 0 axis2 0 1 0 maxAngle 30 targetVel 0 fMax 0 fudgeFactor 0.1 inputs 5",
         "bi1 0 bi2 1 anchor 0 0 0 axis1 1 0 0 axis2 0 1 0 maxAngle 30 targetVel 0 fMax 0 fudgeFactor 0.1 inputs 1 9 1",
+        "bi1 0 bi2 1 anchor 0 0 0 axis1 0 0 0 axis2 0 1 0 maxAngle 30 targetVel 0 fMax 0 fudgeFactor 0.1 inputs 0 "
+        "1 1 0 gear 0 1 0 0 0 1",
+        "bi1 0 bi2 1 anchor 0 0 0 axis1 1 0 0 axis2 0 1 0 maxAngle 1e9 targetVel 0 fMax 0 fudgeFactor 0.1 inputs 0 "
+        "1 1 0 gear 0 1 0 0 0 1",
     };
+    // An axis from the child needs none in the record.
+    TokenReader fromChild("bi1 0 bi2 1 anchor 0 0 0 axis1 0 0 0 axis2 0 1 0 maxAngle 30 targetVel 0 fMax 0 "
+                          "fudgeFactor 0.1 inputs 0 1 1 0 gear 0 1 0 0 1 1",
+                          "joint");
+    PartJoint child;
+    ASSERT_EQ(child.read(fromChild, *aircraft), 0) << fromChild.error();
+    EXPECT_EQ(child.anchor().z, -1);
+    EXPECT_EQ(child.axis1(), (Vec3{1, 0, 0}));
     for (const char* line : bad) {
         TokenReader r(line, "joint");
         PartJoint j;
