@@ -16,10 +16,6 @@ constexpr double kDegrees = std::numbers::pi / 180.0;
 // A gear command beyond this output starts a movement.
 constexpr float kGearThreshold = 0.2f;
 
-dWorldID worldOf() {
-    OdeWorld* w = OdeWorld::current();
-    return w ? w->world() : nullptr;
-}
 
 // Values beyond this size (or not numbers) take the physics outside what
 // ODE can integrate.
@@ -42,8 +38,8 @@ void writeVec3(std::ostream& out, Vec3 v) { out << v.x << " " << v.y << " " << v
 PartJoint::~PartJoint() { destroyOdeJoints(); }
 
 void PartJoint::destroyOdeJoints() {
-    // Joints outlive nothing: after the world went, so did they.
-    bool alive = OdeWorld::current() != nullptr;
+    // After their world went, so did the joints.
+    bool alive = OdeWorld::isAlive(worldGeneration_);
     if (odeJoint_ && alive) dJointDestroy(odeJoint_);
     if (motor_ && alive) dJointDestroy(motor_);
     odeJoint_ = nullptr;
@@ -178,9 +174,11 @@ void PartJoint::setupFrames() {
 }
 
 void PartJoint::create() {
-    dWorldID world = worldOf();
-    if (!world || !parent_ || !child_) return;
+    OdeWorld* current = OdeWorld::current();
+    if (!current || !parent_ || !child_) return;
     destroyOdeJoints();
+    dWorldID world = current->world();
+    worldGeneration_ = current->generation();
     dBodyID a = parent_->body(), b = child_->body();
     switch (type_) {
     case JointType::Ball:

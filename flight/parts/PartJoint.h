@@ -134,6 +134,8 @@ private:
     Part* child_ = nullptr;
     dJointID odeJoint_ = nullptr;
     dJointID motor_ = nullptr;
+    // The world the ODE joints were made in.
+    unsigned long worldGeneration_ = 0;
     JointType type_ = JointType::None;
     bool disabled_ = false;
     bool motorFlag_ = false;
