@@ -471,13 +471,18 @@ void Engine::setHeld(bool on) {
     if (on) stop();
 }
 
-void Engine::updateEngineSound() {
+void Engine::playSound() {
+    if (running_ && !held_) Part::playSound();
+}
+
+void Engine::updateSound3D() {
     EngineSound* sound = engineSound();
     if (!sound) return;
     if (running_ && !held_) {
         Part* root = rootPart();
-        sound->playAt(centre(), root ? root->velocity() : Vec3{}, pitchFactor());
-    } else {
+        const Matrix& w = worldMatrix();
+        sound->playAt({w.m[3][0], w.m[3][1], w.m[3][2]}, root ? root->velocity() : Vec3{}, pitchFactor());
+    } else if (soundPlaying()) {
         stopSound();
     }
 }

@@ -94,8 +94,11 @@ public:
     void integrateSpeed(float dt, float throttle);
     void rocketStep(float dt);
     void turbineStep(float dt, float throttle);
-    // While running and not held: the sound at the part with its pitch.
-    void updateEngineSound();
+    // Only while running, and not while held.
+    void playSound() override;
+    // While running and not held: the sound at the part with its pitch;
+    // otherwise it stops.
+    void updateSound3D() override;
 
     EngineRecord& engineRecord() { return engine_; }
     const EngineRecord& engineRecord() const { return engine_; }

@@ -251,11 +251,11 @@ public:
     // and is marked paused.
     void toggleSoundPause();
     // Pitch from pitchFactor, looped.
-    void playSound();
+    virtual void playSound();
     void stopSound();
     // While playing: at the part's world position with the root body's
     // velocity, at normal pitch.
-    void updateSound3D();
+    virtual void updateSound3D();
     void setSoundVolume(int volume);
     EngineSound* engineSound() const { return engineSound_.get(); }
     bool soundPlaying() const { return soundPlaying_; }
