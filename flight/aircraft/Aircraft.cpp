@@ -511,7 +511,7 @@ void Aircraft::reset() {
     }
     releaseAllStores();
     ammunition_ = 0;
-    // The computer pilot's reset joins here with the pilot.
+    if (pilot_) pilot_->reset();
 }
 
 // --- Equipment ---------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "flight/aircraft/Vehicle.h"
+#include "flight/aircraft/AircraftPilot.h"
 #include "flight/parts/PartJoint.h"
 #include "platform/math/MathTypes.h"
 
@@ -132,6 +133,14 @@ public:
     void breakOffPart(int index, int attacker) override;
     void reset();
 
+    // --- Computer pilot ---------------------------------------------------
+    // The pilot the loader made for this aircraft (owned; reset with it).
+    void setPilot(std::unique_ptr<AircraftPilot> pilot) { pilot_ = std::move(pilot); }
+    AircraftPilot* pilot() const { return pilot_.get(); }
+    // Set by the race screens for the aircraft the pilot flies.
+    bool computerFlown() const { return computerFlown_; }
+    void setComputerFlown(bool on) { computerFlown_ = on; }
+
     // --- Equipment ----------------------------------------------------------
     void fillAmmunition() { ammunition_ = kFullAmmunition; }
     int ammunition() const { return ammunition_; }
@@ -232,4 +241,7 @@ private:
     // Set while the linked vehicle is placed or reset, so that a link back
     // ends there.
     bool placingLinked_ = false;
+    bool computerFlown_ = false;
+    // Last, so that it goes before the parts it may look at.
+    std::unique_ptr<AircraftPilot> pilot_;
 };

@@ -296,6 +296,8 @@ Aircraft* loadAircraft(PhysicsScene& scene, const std::string& name, const Aircr
         glow->setScene(&scene);
         scene.addObject(std::move(glow));
     }
+    if (folders.makePilot)
+        aircraft->setPilot(folders.makePilot(scene, *aircraft, name, folders.modelsFolder() + "/" + name));
     return aircraft;
 }
 

@@ -6,10 +6,12 @@
 //
 // A file that cannot be read whole is refused: the aircraft is taken out of
 // the scene's registry and deleted, and the reason names the file and line.
+#include <functional>
 #include <memory>
 #include <string>
 
 class Aircraft;
+class AircraftPilot;
 class OdeWorld;
 class PhysicsScene;
 class RenderContext;
@@ -30,6 +32,14 @@ struct AircraftFolders {
     // The aircraft folders' folder when not the program folder's "models"
     // (tools reading a generated tree).
     std::string models;
+
+    // Makes the computer pilot of every aircraft loadAircraft makes (reading
+    // its parameter file from `folder`); none set: no pilot. The computer
+    // pilot's library offers the maker, the aircraft library never calls it
+    // by name.
+    std::function<std::unique_ptr<AircraftPilot>(PhysicsScene& scene, Aircraft& aircraft, const std::string& name,
+                                                 const std::string& folder)>
+        makePilot;
 
     std::string modelsFolder() const { return models.empty() ? programFolder + "/models" : models; }
 };
