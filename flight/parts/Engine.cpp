@@ -316,6 +316,7 @@ void Engine::rocketStep(float dt) {
         Aircraft* owner = aircraft();
         float place = owner ? float(owner->racePlace()) : 0;
         float x = 1 - (6 - place) * 0.05f;
+        if (owner && owner->computerFlown()) x *= 1.04f;
         dBodyEnable(rootBody());
         Vec3 force{0, engine_.rocketThrust * x, 0};
         addForceAtPoint(force, {0, 0, 0});

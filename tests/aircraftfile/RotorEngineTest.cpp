@@ -151,6 +151,11 @@ TEST_F(DriveTest, RocketThrustByRacePlace) {
         ASSERT_TRUE(e.running());
         EXPECT_NEAR(vec3Length(e.takeThrustVector()), 2 * (1 - (6 - place) * 0.05f), 1e-5f) << place;
     }
+    // A computer pilot's rocket pushes 4 per cent harder.
+    aircraft->setComputerFlown(true);
+    e.takeThrustVector();
+    e.step(kDt);
+    EXPECT_NEAR(vec3Length(e.takeThrustVector()), 2 * 0.95f * 1.04f, 1e-5f);
     throttle(-1);
     e.step(kDt);
     EXPECT_FALSE(e.running());
