@@ -58,6 +58,27 @@ void rescale(Field& f, float lo, float hi) {
     for (float& v : f.values) v = lo + (v - mn) * s;
 }
 
+// Grey-scale opening over a square of 2 r + 1 cells (minimum, then maximum):
+// peaks narrower than the square sink to their surroundings, broader ground
+// keeps its values.
+Field opened(const Field& f, int r) {
+    auto pass = [r](const Field& in, bool alongI, bool keepLeast) {
+        Field out(in.n);
+        for (int j = 0; j < in.n; ++j)
+            for (int i = 0; i < in.n; ++i) {
+                float v = in.at(i, j);
+                for (int k = -r; k <= r; ++k) {
+                    float q = alongI ? in.at(i + k, j) : in.at(i, j + k);
+                    v = keepLeast ? std::min(v, q) : std::max(v, q);
+                }
+                out.at(i, j) = v;
+            }
+        return out;
+    };
+    Field least = pass(pass(f, true, true), false, true);
+    return pass(pass(least, true, false), false, false);
+}
+
 // The fall of an eroded butte or mesa side from its cap (1) to the desert
 // floor (0) over t, the distance in units of its rim: a cap rounded at the
 // brow, a cliff down to the bench where the talus starts, and the talus
@@ -78,41 +99,61 @@ Field arizona() {
     std::vector<Butte> buttes;
     Rng rng(s);
     while (buttes.size() < 9) {
-        Butte b{rng.range(-1024, 1024), rng.range(-1024, 1024), rng.range(45, 120), rng.range(100, 200),
-                rng.range(1.0f, 1.9f), rng.range(0, 3.14159f), rng.range(0.3f, 0.55f)};
+        Butte b{rng.range(-1024, 1024), rng.range(-1024, 1024), rng.range(65, 125), rng.range(100, 200),
+                rng.range(1.0f, 1.6f), rng.range(0, 3.14159f), rng.range(0.3f, 0.55f)};
         if (std::fabs(b.x) < kApronHalfWidth + 300 && std::fabs(b.z) < kApronHalfLength + 300) continue;
         buttes.push_back(b);
     }
+    // First the rock masses alone: how far each point is up a mesa's or a
+    // butte's side, and the butte's cap height.
+    Field plateauMask(kFineSize), butteMask(kFineSize), butteTops(kFineSize);
+    for (int j = 0; j < kFineSize; ++j)
+        for (int i = 0; i < kFineSize; ++i) {
+            float u = static_cast<float>(i) / kFineSize, w = static_cast<float>(j) / kFineSize;
+            float x = worldX(plateauMask, i), z = worldX(plateauMask, j);
+            float wu = u + 0.035f * fbm(u, w, 3, 4, 0.5f, s + 1);
+            float ww = w + 0.035f * fbm(u, w, 3, 4, 0.5f, s + 2);
+            float mesa = fbm(wu, ww, 2, 5, 0.55f, s + 4) + 0.25f * fbm(wu, ww, 8, 3, 0.5f, s + 9);
+            // Mesa sides: talus from well out, a cliff band at the rim.
+            float talus = smoothstep(0.08f, 0.19f, mesa);
+            float plateau = 0.4f * talus * talus + 0.6f * smoothstep(0.185f, 0.215f, mesa);
+            float butte = 0, butteTop = 0;
+            // Plans wander with a noise of their own, so no rim is a circle.
+            float warpX = fbm(u, w, 24, 3, 0.5f, s + 13), warpZ = fbm(u, w, 24, 3, 0.5f, s + 14);
+            for (const Butte& b : buttes) {
+                float dx = wrappedDelta(x - b.x), dz = wrappedDelta(z - b.z);
+                if (std::hypot(dx, dz) > b.r * b.aspect * 3.6f) continue;
+                dx += 0.3f * b.r * warpX;
+                dz += 0.3f * b.r * warpZ;
+                float ca = std::cos(b.angle), sa = std::sin(b.angle);
+                float along = (dx * ca + dz * sa) / b.aspect, across = -dx * sa + dz * ca;
+                float d = std::hypot(along, across);
+                float a = std::atan2(across, along);
+                float lobes = gradientNoise(1.8f * std::cos(a) + b.x * 0.01f, 1.8f * std::sin(a) + b.z * 0.01f, 1 << 16, s + 12);
+                float notches = gradientNoise(4.5f * std::cos(a) + b.z * 0.01f, 4.5f * std::sin(a) - b.x * 0.01f, 1 << 16, s + 15);
+                float edge = b.r * (1 + 0.3f * lobes + 0.12f * notches);
+                float m = erodedProfile(d / edge, b.bench);
+                if (m > butte) {
+                    butte = m;
+                    butteTop = b.top;
+                }
+            }
+            plateauMask.at(i, j) = plateau;
+            butteMask.at(i, j) = butte;
+            butteTops.at(i, j) = butteTop;
+        }
+    // Rock narrower than about 40 m has long fallen: no needles stand.
+    plateauMask = opened(plateauMask, 10);
+    butteMask = opened(butteMask, 10);
     Field f = fill([&](float u, float w, float x, float z) {
         float wu = u + 0.035f * fbm(u, w, 3, 4, 0.5f, s + 1);
         float ww = w + 0.035f * fbm(u, w, 3, 4, 0.5f, s + 2);
         float floorHeight = 40 + 22 * fbm(wu, ww, 2, 6, 0.5f, s + 3);
         float mesa = fbm(wu, ww, 2, 5, 0.55f, s + 4) + 0.25f * fbm(wu, ww, 8, 3, 0.5f, s + 9);
-        // Mesa sides: talus from well out, a cliff band at the rim.
-        float talus = smoothstep(0.08f, 0.19f, mesa);
-        float plateau = 0.4f * talus * talus + 0.6f * smoothstep(0.185f, 0.215f, mesa);
         float top = 230 + 45 * fbm(u, w, 2, 3, 0.5f, s + 5) + 70 * smoothstep(0.3f, 0.55f, mesa);
-        float butte = 0, butteTop = top;
-        // Plans wander with a noise of their own, so no rim is a circle.
-        float warpX = fbm(u, w, 24, 3, 0.5f, s + 13), warpZ = fbm(u, w, 24, 3, 0.5f, s + 14);
-        for (const Butte& b : buttes) {
-            float dx = wrappedDelta(x - b.x), dz = wrappedDelta(z - b.z);
-            if (std::hypot(dx, dz) > b.r * b.aspect * 3.6f) continue;
-            dx += 0.3f * b.r * warpX;
-            dz += 0.3f * b.r * warpZ;
-            float ca = std::cos(b.angle), sa = std::sin(b.angle);
-            float along = (dx * ca + dz * sa) / b.aspect, across = -dx * sa + dz * ca;
-            float d = std::hypot(along, across);
-            float a = std::atan2(across, along);
-            float lobes = gradientNoise(1.8f * std::cos(a) + b.x * 0.01f, 1.8f * std::sin(a) + b.z * 0.01f, 1 << 16, s + 12);
-            float notches = gradientNoise(4.5f * std::cos(a) + b.z * 0.01f, 4.5f * std::sin(a) - b.x * 0.01f, 1 << 16, s + 15);
-            float edge = b.r * (1 + 0.3f * lobes + 0.12f * notches);
-            float m = erodedProfile(d / edge, b.bench);
-            if (m > butte) {
-                butte = m;
-                butteTop = b.top;
-            }
-        }
+        const int i = static_cast<int>(std::lround(u * kFineSize)), j = static_cast<int>(std::lround(w * kFineSize));
+        const float plateau = plateauMask.at(i, j), butte = butteMask.at(i, j);
+        const float butteTop = butteTops.at(i, j) > 0 ? butteTops.at(i, j) : top;
         float h = floorHeight;
         h = lerp(h, top, plateau);
         h = std::max(h, lerp(floorHeight, butteTop, butte));
