@@ -348,3 +348,34 @@ TEST_F(StrikeTest, TheDiscAndItsOpacityFollowTheSpeed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StrikeTest, CollectiveAndCyclicSetTheBladePitch) {
+    Rotor& rotor = addRotor(false);
+    RotorRecord& r = rotor.rotorRecord();
+    r.rotorMode = 3;
+    r.minPitch = -2;
+    r.maxPitch = 8;
+    r.cyclicRollGain = 6;
+    r.cyclicPitchGain = 4;
+    rotor.record().inputCount = 3;
+    rotor.record().inputs[0] = {2, 1, false};
+    rotor.record().inputs[1] = {0, 1, false};
+    rotor.record().inputs[2] = {1, 1, false};
+    ChannelMixer& m = aircraft->mixer();
+    m.channel(2).output = 0;
+    m.channel(0).output = 1;
+    m.channel(1).output = 0.5f;
+    // Collective at mid stick: 3 degrees; full right cyclic on blades 0 and
+    // 2, half of the pitch cyclic (two thirds of its gain) on 1 and 3.
+    EXPECT_FLOAT_EQ(rotor.bladePitchOf(0), 3 + 6);
+    EXPECT_FLOAT_EQ(rotor.bladePitchOf(2), 3 - 6);
+    EXPECT_FLOAT_EQ(rotor.bladePitchOf(1), 3 + 4 * 2.0f / 3);
+    EXPECT_FLOAT_EQ(rotor.bladePitchOf(3), 3 - 4 * 2.0f / 3);
+    r.rotorMode = 2;
+    m.channel(2).output = 0.5f;
+    EXPECT_FLOAT_EQ(rotor.bladePitchOf(0), 4);
+}
+
+}  // namespace
