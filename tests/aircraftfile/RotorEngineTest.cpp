@@ -379,3 +379,38 @@ TEST_F(StrikeTest, CollectiveAndCyclicSetTheBladePitch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RotorRecordTest, BlockReadsBackToItselfAndRefusesGearRatioZero) {
+    RotorRecord r;
+    r.rotorMode = 3;
+    r.gearRatio = 1.778f;
+    r.procession = {0.02f, 0.02f, 0.1f, 0.1f};
+    r.engineIndex = 2;
+    r.gyroFlag = true;
+    r.propsFlag = true;
+    r.ductedFan = true;
+    r.minPitch = -4;
+    r.maxPitch = 6;
+    std::ostringstream first;
+    writeRotorRecord(first, r);
+    const std::string text = first.str();
+    TokenReader reader(text, "rotor.kwm");
+    RotorRecord copy;
+    ASSERT_TRUE(readRotorRecord(reader, copy)) << reader.error();
+    EXPECT_TRUE(reader.atEnd());
+    std::ostringstream second;
+    writeRotorRecord(second, copy);
+    EXPECT_EQ(second.str(), text);
+
+    r.gearRatio = 0;
+    std::ostringstream zero;
+    writeRotorRecord(zero, r);
+    const std::string zeroText = zero.str();
+    TokenReader refused(zeroText, "rotor.kwm");
+    EXPECT_FALSE(readRotorRecord(refused, copy));
+    EXPECT_NE(refused.error().find("gear ratio"), std::string::npos);
+}
+
+}  // namespace
