@@ -398,8 +398,8 @@ void Engine::step(float dt) {
         placeGlow();
         return;
     }
-    if (kind == kKindTurbine) {
-        if (running_) turbineStep(dt, th);
+    if (kind == kKindTurbine && running_) {
+        turbineStep(dt, th);
         placeGlow();
         return;
     }
