@@ -1,16 +1,10 @@
 #pragma once
-// The texts of the control assignment screen: key names by PC scan code, the
-// text of a binding, and the name of a game action.
+// The texts of the control assignment screen: the binding texts of
+// engine/input, the name of a game action and the keys a capture takes.
 #include <cstdint>
 #include <string>
 
-// The name of a key by PC scan code (the input manager's numbering); "Unknown"
-// for a code the game does not name.
-std::string keyName(int scanCode);
-
-// A binding's kind and code as the row shows it: a key's name, or the source
-// and item of a button, channel half or hat ("Ctrller 1, Axis 2-").
-std::string bindingText(int32_t kind, int32_t code);
+#include "engine/input/BindingText.h"
 
 // "= " and the action's name; action names 0-7 come from the language table.
 std::string functionName(int action);
