@@ -1,0 +1,337 @@
+#include "game/race/RaceScreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/input/BindingText.h"
+#include "engine/input/InputFrame.h"
+#include "engine/input/InputManager.h"
+#include "engine/system/GameSettings.h"
+#include "engine/system/LanguageTable.h"
+#include "engine/ui/ScreenHost.h"
+#include "flight/aircraft/Aircraft.h"
+#include "flight/physics/PhysicsScene.h"
+#include "platform/math/Maths.h"
+#include "world/scene/Precipitation.h"
+
+namespace {
+
+constexpr int kStepMs = 20;
+constexpr int kMaxFrameMs = 100;
+constexpr float kPi = 3.14159265358979f;
+constexpr int kEscapeScanCode = 1;
+
+const InputBinding& binding(int action) {
+    return theGameSettings.bindings[static_cast<size_t>(std::clamp(action, 0, kGameActionCount - 1))];
+}
+
+bool isAxisHalf(int action) { return binding(action).kind == InputBinding::ChannelHalf; }
+bool isPositiveHalf(int action) { return (static_cast<uint32_t>(binding(action).code) & 0x10000u) != 0; }
+
+// A held pair of keys moves an axis by rate; neither returns it toward 0.
+void rampAxis(int32_t& axis, bool down, bool up, int32_t rate) {
+    if (down) axis -= rate;
+    if (up) axis += rate;
+    if (!down && !up) {
+        if (axis > rate) axis -= rate;
+        else if (axis < -rate) axis += rate;
+        else axis = 0;
+    }
+    axis = std::clamp(axis, -1000, 1000);
+}
+
+}  // namespace
+
+std::string viewName(int viewType) {
+    switch (viewType) {
+        case 0: return languageTable.text(345);
+        case 8: return "View Ahead";
+        case 1: return languageTable.text(346);
+        case 2: return languageTable.text(347);
+        case 3: return languageTable.text(348);
+        default: return "Unknown View";
+    }
+}
+
+RaceScreen::RaceScreen(DeviceUse use) : deviceUse_(use) {}
+
+RaceScreen::~RaceScreen() { RaceScreen::release(); }
+
+Result RaceScreen::load() {
+    announceMs = 3000;
+    stepCount = 0;
+    if (theScreenHost) lastClockMs = theScreenHost->now();
+    if (deviceUse_ == kWithDevice) {
+        Result r = Screen::load();
+        if (r != RC_OK) return r;
+        openControllerDevices();
+    }
+    return RC_OK;
+}
+
+void RaceScreen::release() {
+    scene.reset();
+    if (deviceUse_ == kWithDevice) Screen::release();
+}
+
+int32_t RaceScreen::run() {
+    int32_t r = Screen::run();
+    pollInput();
+    pollInput();
+    return r;
+}
+
+void RaceScreen::pollInput() {
+    if (theInputManager) updateInputFrame(static_cast<uint32_t>(frameMs));
+    mapControls();
+}
+
+void RaceScreen::handleInput() {
+    checkDebugKeys();
+    escapePressed = theInputManager && theInputManager->wasKeyPressed(kEscapeScanCode);
+}
+
+void RaceScreen::update() {
+    uint32_t clock = theScreenHost ? theScreenHost->now() : lastClockMs;
+    if (paused) {
+        lastClockMs = clock;
+        ++frameCount;
+        return;
+    }
+    // Unsigned difference: a clock that wraps still gives the right delta.
+    auto delta = static_cast<int32_t>(clock - lastClockMs);
+    frameMs = realFrameMs = delta;
+    zoomRepeatMs += delta;
+    lastClockMs = clock;
+    frameMs = std::min(frameMs, kMaxFrameMs);
+    if (raceRunning) stepAccumulatorMs += frameMs;
+    totalMs += frameMs;
+    zoomRepeatMs = std::min(zoomRepeatMs, zoomRepeatPeriodMs);
+
+    stepsThisFrame = stepAccumulatorMs / kStepMs;
+    steppedMs = stepsThisFrame * kStepMs;
+    if (raceRunning) {
+        for (int i = 0; i < stepsThisFrame; ++i) {
+            stepControls();
+            onStep(0.02f);
+            if (scene) {
+                scene->step(0.02f);
+                scene->updateCameras();
+            }
+            stepAccumulatorMs -= kStepMs;
+            stepCheckpoints();
+            ++stepCount;
+            onAfterStep();
+        }
+    }
+    if (scene) scene->updateObjects(static_cast<float>(stepsThisFrame) * 0.02f);
+
+    announceMs += frameMs;
+    announceAlpha = static_cast<uint32_t>(hud::announceAlpha(announceMs)) << 24;
+    ++frameCount;
+    cupAngle += static_cast<float>(frameMs) * 45 * 0.001f;
+}
+
+void RaceScreen::advanceCountdown() {
+    if (paused) return;
+    countdownElapsedMs += frameMs;
+    if (countdownElapsedMs >= countdownLengthMs) raceRunning = true;
+    hudAlpha = hud::fadeAlpha(countdownElapsedMs);
+}
+
+void RaceScreen::countdownSounds() {
+    if (paused || countdownElapsedMs >= countdownLengthMs) return;
+    if (countdownElapsedMs > countdownLengthMs - 100) {
+        if (startSoundsPlayed == 0) ++startSoundsPlayed;
+    } else if (countdownElapsedMs % 1000 <= 100 && countdownElapsedMs >= 4000) {
+        // One beep a second, however many frames fall in its first 100 ms.
+        int second = countdownElapsedMs / 1000;
+        if (second != lastBeepSecond_) {
+            lastBeepSecond_ = second;
+            ++beepsPlayed;
+        }
+    }
+}
+
+bool RaceScreen::isActionPressed(int action) const { return wasBindingPressed(binding(action)); }
+
+bool RaceScreen::isActionDown(int action) const { return isBindingDown(binding(action)); }
+
+int32_t RaceScreen::actionAxis(int action) const {
+    if (!isAxisHalf(action)) return 0;
+    return static_cast<int32_t>(bindingValue(binding(action)));
+}
+
+void RaceScreen::keyboardFlying(InputSource source) {
+    auto rate = static_cast<int32_t>(static_cast<float>(steppedMs) * keyRampRate);
+    rampAxis(keyElevator, isActionDown(kActionElevatorMinus), isActionDown(kActionElevatorPlus), rate);
+    rampAxis(keyAileron, isActionDown(kActionAileronMinus), isActionDown(kActionAileronPlus), rate);
+    rampAxis(keyRudder, isActionDown(kActionRudderMinus), isActionDown(kActionRudderPlus), rate);
+    if (isActionDown(kActionThrottleUp)) keyThrottle += rate / 2;
+    if (isActionDown(kActionThrottleDown)) keyThrottle -= rate / 2;
+    keyThrottle = std::clamp(keyThrottle, -1000, 1000);
+
+    ChannelCalibration& keyboard = theGameSettings.calibrations[kSourceKeyboard];
+    if (source <= kSourceKeyboard) {
+        keyboard.setControlValue(3, static_cast<float>(keyElevator));
+        keyboard.setControlValue(4, static_cast<float>(keyAileron));
+        keyboard.setControlValue(2, static_cast<float>(keyRudder));
+        keyboard.setControlValue(1, static_cast<float>(keyThrottle));
+    } else if (source >= kSourceFirstController && source < kInputSourceCount && theInputManager &&
+               theInputManager->controllerAxisCount(source - kSourceFirstController) <= 2) {
+        theGameSettings.calibrations[static_cast<size_t>(source)].setControlValue(1, static_cast<float>(keyThrottle));
+    }
+}
+
+void RaceScreen::mapControls() {
+    mapControl(throttleOut, keyThrottle, kActionThrottleUp, kActionThrottleDown, true);
+    mapControl(elevatorOut, -keyElevator, kActionElevatorMinus, kActionElevatorPlus, true);
+    mapControl(aileronOut, -keyAileron, kActionAileronPlus, kActionAileronMinus, false);
+    mapControl(rudderOut, keyRudder, kActionRudderPlus, kActionRudderMinus, true);
+}
+
+void RaceScreen::mapControl(int32_t& out, int32_t keyboardValue, int first, int second, bool flip) const {
+    if (isAxisHalf(first)) {
+        int32_t v = actionAxis(first);
+        out = (isPositiveHalf(first) == flip) ? v : -v;
+    } else if (isAxisHalf(second)) {
+        int32_t v = actionAxis(second);
+        out = (isPositiveHalf(second) == flip) ? -v : v;
+    } else {
+        out = keyboardValue;
+    }
+}
+
+int RaceScreen::viewType(int pilot) const {
+    pilot = std::clamp(pilot, 0, 7);
+    return scene ? scene->camera(pilot).viewType : viewTypes_[pilot];
+}
+
+void RaceScreen::setViewType(int pilot, int type) {
+    pilot = std::clamp(pilot, 0, 7);
+    if (scene) scene->camera(pilot).viewType = type;
+    viewTypes_[pilot] = type;
+}
+
+void RaceScreen::setView(int type, bool announce) {
+    fieldOfView = kPi / 4;
+    if (type == 0 || type == 8) fieldOfView = kPi / (static_cast<float>(theGameSettings.fieldOfView) * 0.1f);
+    announcementText = viewName(type);
+    float nearPlane = 0.5f, farPlane = 5000;
+    projection = matrixPerspectiveFovLH(fieldOfView, aspectRatio, nearPlane, farPlane);
+    if (announce) announceMs = 0;
+}
+
+void RaceScreen::zoom(int pilot, int action, int direction) {
+    if (!isActionDown(action)) return;
+    const int type = viewType(pilot);
+    if (type == 3) return;
+    char text[128];
+    if (type == 0 || type == 8) {
+        if (zoomRepeatMs >= zoomRepeatPeriodMs / 2) {
+            theGameSettings.fieldOfView = std::clamp(theGameSettings.fieldOfView + direction, 20, 150);
+            zoomRepeatMs = 0;
+            setView(type, false);
+        }
+        std::snprintf(text, sizeof text, "%s %d %%", languageTable.text(350).c_str(),
+                      static_cast<int>(static_cast<float>(theGameSettings.fieldOfView) * 2.5f));
+    } else if (type == 1 || type == 2) {
+        float& distance = type == 1 ? theGameSettings.standZoom : theGameSettings.chaseDistance;
+        if (zoomRepeatMs >= zoomRepeatPeriodMs) {
+            distance = std::clamp(distance - static_cast<float>(direction), 5.0f, 100.0f);
+            zoomRepeatMs = 0;
+        }
+        std::snprintf(text, sizeof text, "%s %.0f metres", languageTable.text(type == 1 ? 351 : 352).c_str(),
+                      static_cast<double>(distance));
+    } else {
+        std::snprintf(text, sizeof text, "Unknown View");
+    }
+    if (scene) {
+        scene->setFollowDistance(theGameSettings.standZoom);
+        scene->setChaseDistanceSquared(theGameSettings.chaseDistance * theGameSettings.chaseDistance);
+    }
+    if (zoomRepeatMs == 0) {
+        announcementText = text;
+        announceMs = 0;
+    }
+}
+
+void RaceScreen::zoomIn(int pilot) { zoom(pilot, kActionZoomIn, +1); }
+
+void RaceScreen::zoomOut(int pilot) { zoom(pilot, kActionZoomOut, -1); }
+
+void RaceScreen::cycleView() {
+    if (!isActionPressed(kActionChangeView)) return;
+    int type;
+    if (scene) {
+        type = scene->nextCameraView(0);
+    } else {
+        int now = viewTypes_[0];
+        type = now >= 3 ? 2 : now + 1;
+        viewTypes_[0] = type;
+    }
+    setView(type, true);
+    theGameSettings.viewSettings.view = type;
+}
+
+Result RaceScreen::setupScene() { return GFXERR_NOTAVAILABLE; }
+
+void RaceScreen::setupViewAndStart() {
+    int type = photoLandscape ? 0 : theGameSettings.viewSettings.view % 4;
+    setViewType(0, type);
+    if (scene && !photoLandscape) {
+        int start = theGameSettings.viewSettings.startPosition;
+        scene->setStartSlot(0, start <= 0 ? start : 0);
+    }
+    setView(type, false);
+    if (scene) {
+        scene->setFollowDistance(theGameSettings.standZoom);
+        scene->setChaseDistanceSquared(theGameSettings.chaseDistance * theGameSettings.chaseDistance);
+    }
+    applyWindSettings();
+}
+
+void RaceScreen::applyWindSettings() {
+    if (!scene) return;
+    const GameSettings::WindSettings& w = theGameSettings.windSettings;
+    WindModel& wind = scene->windModel();
+    wind.reset();
+    wind.setStrength(static_cast<float>(w.strength));
+    wind.setDirection(static_cast<float>(w.direction));
+    wind.setVariability(static_cast<float>(w.variability));
+    wind.setTurbulence(static_cast<float>(w.turbulence));
+    wind.setGradient(static_cast<float>(w.gradient));
+    wind.setFalloff(static_cast<float>(w.falloff));
+    wind.setPressure(static_cast<float>(w.pressure));
+    wind.setThermalFactor(w.thermalStrength);
+}
+
+void RaceScreen::applySoundVolumes() {
+    if (!scene) return;
+    scene->setSoundVolumes();
+}
+
+void RaceScreen::updateListener(int pilot, Aircraft& aircraft) {
+    (void)pilot;
+    (void)aircraft;
+    if (scene) scene->updatePartSounds();
+}
+
+void RaceScreen::updatePrecipitation() {
+    if (!scene || !scene->precipitation()) return;
+    float dt = raceRunning ? static_cast<float>(stepsThisFrame) * 0.02f : static_cast<float>(frameMs) * 0.001f;
+    scene->precipitation()->update(dt);
+}
+
+void RaceScreen::drawMessages() {
+    messageText.clear();
+    if (lowFrameRateNotice && slowFrameMs > slowFrameLimitMs)
+        messageText = "Low Frame Rate:\nPlease reduce your graphical settings\nfrom the options->graphics menu";
+    if (restMs > restLimitMs) {
+        const InputBinding& reset = binding(kActionResetAircraft);
+        char text[128];
+        std::snprintf(text, sizeof text, "PRESS '%s' TO RESTART", bindingText(reset.kind, reset.code).c_str());
+        messageText = text;
+    }
+}

@@ -1,0 +1,133 @@
+#pragma once
+// The common base of the race modes: the fixed 20 ms physics step driven by
+// the frame time, the 7000 ms countdown, input read once per frame and the
+// bound actions turned into the four flight controls, the camera views and
+// their zoom keys, and the wind, sound and landscape set-up of the race's
+// physics scene. The modes add their aircraft, checkpoints and drawing.
+//
+// A screen made with `kNoDevice` loads no HUD resources and needs no
+// graphics device: the frame loop, countdown, input mapping, views and zoom
+// then run as they do in a race, which is how they are tested.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/input/InputSources.h"
+#include "engine/system/GameSettings.h"
+#include "engine/ui/Screen.h"
+#include "game/race/RaceHud.h"
+#include "platform/math/MathTypes.h"
+
+class PhysicsScene;
+class Aircraft;
+
+class RaceScreen : public Screen {
+public:
+    enum DeviceUse { kWithDevice, kNoDevice };
+    explicit RaceScreen(DeviceUse use = kWithDevice);
+    ~RaceScreen() override;
+
+    Result load() override;
+    void release() override;
+    int32_t run() override;
+    void pollInput() override;
+    // The debug keys; Escape's press is left in `escapePressed`.
+    void handleInput() override;
+    void update() override;
+
+    // The modes' hooks around each step.
+    virtual void onStep(float dt) { (void)dt; }
+    virtual void onAfterStep() {}
+    virtual void stepControls() {}
+    virtual void stepCheckpoints() {}
+    virtual void restart() {}
+
+    // Loads the landscape into `scene`: 0, or D3DERR_NOTAVAILABLE when it
+    // does not load or its course has more checkpoints than a lap holds.
+    virtual Result setupScene();
+    // What every mode does after setupScene: pilot 0's view and start
+    // point, zoom distances and wind from the settings.
+    void setupViewAndStart();
+
+    // The countdown, before `update`: its clock and the HUD fade; then,
+    // after `update`, its sounds and the intro camera.
+    void advanceCountdown();
+    void countdownSounds();
+
+    bool isActionPressed(int action) const;
+    bool isActionDown(int action) const;
+    int32_t actionAxis(int action) const;
+    void keyboardFlying(InputSource source);
+    void mapControls();
+    void mapControl(int32_t& out, int32_t keyboardValue, int first, int second, bool flip) const;
+
+    void setView(int viewType, bool announce);
+    void zoomIn(int pilot);
+    void zoomOut(int pilot);
+    void zoomInFirstPilot() { zoomIn(0); }
+    void zoomOutFirstPilot() { zoomOut(0); }
+    void cycleView();
+    int viewType(int pilot) const;
+    void setViewType(int pilot, int type);
+
+    void applyWindSettings();
+    void applySoundVolumes();
+    void updateListener(int pilot, Aircraft& aircraft);
+    void updatePrecipitation();
+
+    // Message line: the restart prompt beats the frame-rate notice.
+    void drawMessages();
+    void resetBlink() { blink.reset(); }
+    void advanceBlink(int32_t ms) { blink.advance(ms); }
+
+    // --- State the modes read and write --------------------------------
+    std::unique_ptr<PhysicsScene> scene;
+    int32_t landscape = 0;
+    int32_t courseVariant = 0;
+    bool photoLandscape = false;
+    float aspectRatio = 4.0f / 3.0f;
+    Matrix projection;
+    float fieldOfView = 0.7853982f;  // vertical, radians
+
+    int32_t frameMs = 0, realFrameMs = 0;
+    uint32_t lastClockMs = 0;
+    int32_t stepAccumulatorMs = 0;
+    int32_t stepsThisFrame = 0, steppedMs = 0;
+    int32_t totalMs = 0, frameCount = 0, stepCount = 0;
+    int32_t physicsMs = 0, renderMs = 0;
+    int32_t countdownElapsedMs = 0, countdownLengthMs = 7000;
+    bool raceRunning = false;
+    int32_t hudAlpha = 0;
+    int32_t checkpointMessageMs = 0, checkpointMessageLengthMs = 5000;
+    int32_t restMs = 0, restLimitMs = 2000;
+    int32_t zoomRepeatMs = 0, zoomRepeatPeriodMs = 40;
+    int32_t announceMs = 3000;
+    uint32_t announceAlpha = 0;
+    std::string announcementText;
+    hud::Blink blink;
+    int32_t slowFrameMs = 0, slowFrameLimitMs = 5000;
+    bool lowFrameRateNotice = false;
+    int32_t keyAileron = 0, keyElevator = 0, keyRudder = 0, keyThrottle = 0;
+    float keyRampRate = 4.5454545f;
+    int32_t aileronOut = 0, elevatorOut = 0, rudderOut = 0, throttleOut = 0;
+    float cupAngle = 0;
+    std::string messageText;
+    bool escapePressed = false;
+
+    // Sounds the countdown played (tests and tools read them).
+    int32_t beepsPlayed = 0;
+    int32_t startSoundsPlayed = 0;
+
+protected:
+    DeviceUse deviceUse_;
+
+private:
+    // direction +1 zooms in: a narrower view or a nearer camera.
+    void zoom(int pilot, int action, int direction);
+
+    int lastBeepSecond_ = -1;
+    int viewTypes_[8] = {3, 3, 3, 3, 3, 3, 3, 3};  // without a scene
+};
+
+// The view's name: language texts 345-348 for 0-3, "View Ahead" for 8.
+std::string viewName(int viewType);
