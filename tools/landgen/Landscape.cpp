@@ -623,7 +623,7 @@ bool writeLandscape(Land land, const std::string& folder, std::string& error) {
             ObjectFields pad = r;
             pad.mesh = "helipad.kwx";
             pad.position = {70, kRunwayHeight, -150};
-            w.decal(pad, 1);
+            w.decal(pad, 4);
             // The hangar stands on the sun's side of the runway, so its
             // shadow falls across the open apron toward it, and its doors
             // face the threshold.

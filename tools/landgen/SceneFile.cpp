@@ -134,7 +134,7 @@ void SceneFileWriter::header(const SceneHeader& h) {
     endLine();
     word("CLEAR_COLOUR");
     hex(h.clearColour);
-    word("HORIZON_COLOUR");
+    word("ZENITH_COLOUR");
     hex(h.secondColour);
     endLine();
     word("SPLAT_LAYERS");

@@ -433,7 +433,8 @@ void checkScene(const std::string& landscape, const std::string& folder, const s
         } else if (type == "SKY_BOX") {
             float size = 0;
             r.skip() && r.readFloat(size, "the sky box size");
-            if (!(farPlane > size * 0.866f)) out.add(where, "the far plane cuts the sky box's corners");
+            // The faces lie at +-size on each axis.
+            if (!(farPlane > size * 1.7321f)) out.add(where, "the far plane cuts the sky box's corners");
             skyBox = true;
         } else if (type == "SUN") {
             Vec3 sun;
