@@ -189,6 +189,7 @@ bool AiPilot::loadParams(const std::string& folder, const std::string& name, std
     const std::string path = joinPath(folder, fileName);
     bool ok = true;
     std::string error;
+    params_ = AiParams{};
     std::vector<uint8_t> bytes;
     std::string readError;
     if (readWholeFile(path, bytes, readError, kMaxFileBytes) == RC_OK) {
@@ -321,7 +322,9 @@ void AiPilot::restoreWaypointValues(int waypoint) {
 
 void AiPilot::waypointReached(int index) {
     state_.segmentTimer = 0;
-    state_.crashHandled = false;
+    // A wreck resting in takeoff mode reaches its target anew every step;
+    // its crash is still learned once.
+    if (!aircraft_.wrecked()) state_.crashHandled = false;
     state_.offCourseHandled = false;
     if (index == 0) divisor_ += 1;
     state_.current = index >= 0 && index < waypointCount_ ? index : 0;
@@ -380,6 +383,10 @@ void AiPilot::step(float dt, int targetWaypoint) {
     isTakeoffComplete();
     raceStep();
 
+    writeMixer();
+}
+
+void AiPilot::writeMixer() {
     ChannelMixer& mixer = aircraft_.mixer();
     mixer.setChannel(0, truncateToInt(-(params_.ailStrength * state_.roll)));
     mixer.setChannel(2, truncateToInt(state_.throttle * 1000));

@@ -163,6 +163,8 @@ public:
     // outside the waypoints means 0).
     void step(float dt, int targetWaypoint);
     void restoreWaypointValues(int waypoint);
+    // Channels 0, 2, 1, 3 from the commands times their strengths, truncated.
+    void writeMixer();
 
     // --- Flying (each acts on the state) -------------------------------------
     void sense(float dt);
