@@ -1,5 +1,7 @@
 #include "world/objects/TerrainSplatSquare.h"
 
+#include "world/shadows/BakedShadows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -58,9 +60,12 @@ void TerrainSplatSquare::cullToView(RenderContext& context) {
 }
 
 void TerrainSplatSquare::onSceneLoaded() {
-    // Baked shadows are made by the shadow code; the base keeps its rule.
     SceneObject::onSceneLoaded();
+    bakedshadows::prepare(*this, shadowSets_);
 }
+
+void TerrainSplatSquare::bakeShadows() { bakedshadows::bake(*this, shadowSets_); }
+void TerrainSplatSquare::drawBakedShadows(RenderContext& context) { bakedshadows::draw(*this, shadowSets_, context); }
 
 TexelRect TerrainSplatSquare::textureRect(int width, int height) const {
     if (!mesh_) return TexelRect{};

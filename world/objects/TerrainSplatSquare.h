@@ -42,6 +42,8 @@ public:
 
     void cullToView(RenderContext& context) override;
     void onSceneLoaded() override;
+    void bakeShadows() override;
+    void drawBakedShadows(RenderContext& context) override;
 
     // The rectangle under the whole mesh.
     TexelRect textureRect(int width, int height) const;

@@ -1,5 +1,6 @@
 #include "world/scene/LandscapeLoader.h"
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -17,6 +18,8 @@
 #include "world/objects/TerrainSplatSet.h"
 #include "world/objects/TerrainSplatSquare.h"
 #include "world/objects/TerrainSquare.h"
+#include "world/scene/EnvironmentMaps.h"
+#include "world/scene/HorizonPanorama.h"
 #include "world/scene/Scene.h"
 #include "world/scene/SceneFile.h"
 
@@ -299,6 +302,21 @@ std::unique_ptr<Scene> loadPhotoScene(RenderContext& context, const std::string&
     light.fogEnd = h.fogEnd;
     light.clearColour = h.clearColour;
 
+    auto panorama = std::make_unique<HorizonPanorama>();
+    panorama->setViewAngle(h.panoramaViewAngleDeg);
+    panorama->setPlacement(h.panoramaFirst, h.panoramaSecond);
+    if (GraphicsDevice* graphics = context.getGraphicsDevice()) {
+        GfxFormat format = graphics->getBackBufferFormat();
+        if (format == GFXFMT_X8R8G8B8) format = defaultTextureFormat(context.getDevice());
+        std::array<std::unique_ptr<Texture>, HorizonPanorama::kStripCount> strips;
+        for (int k = 0; k < HorizonPanorama::kStripCount; ++k) {
+            std::string name = (options.numberedStrips ? "" : "L") + std::to_string(k + 1) + ".bmp";
+            strips[static_cast<size_t>(k)] = loadTextureIn(context.getDevice(), folder, name, format, false, 0);
+        }
+        panorama->createStrips(std::move(strips), graphics);
+    }
+    scene->setPanorama(std::move(panorama));
+
     auto ground = std::make_unique<TerrainSquare>();
     ground->setMeshName("ground.x");
     ground->setScene(scene.get());
@@ -320,6 +338,11 @@ bool loadLandscape(RenderContext& context, const std::string& programFolder, con
         photo ? loadPhotoScene(context, folder, name + ".scn", options, soundDevice, makers, error)
               : loadScene3d(context, folder, sceneFileNameOf(name, variant), options, soundDevice, makers, error);
     if (!scene) return false;
+    if (photo && (options.envMapMode == 1 || options.envMapMode == 2) && context.getGraphicsDevice())
+        if (std::unique_ptr<Texture> painted = loadTextureIn(context.getDevice(), folder, "envMap.bmp",
+                                                             context.getGraphicsDevice()->getBackBufferFormat(),
+                                                             false, 0))
+            scene->environmentMaps().adoptViewTexture(std::move(painted));
     Mesh* bullet = nullptr;
     if (succeeded(Mesh::load(context, "bulletmesh.x", &bullet, paths::resolve(programFolder + "/pics"))) && bullet)
         scene->setBulletMesh(std::unique_ptr<Mesh>(bullet));

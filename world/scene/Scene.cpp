@@ -21,6 +21,10 @@
 #include "world/objects/ParticleEmitter.h"
 #include "world/objects/SceneEmitters.h"
 #include "world/objects/SceneryObjects.h"
+#include "world/scene/EnvironmentMaps.h"
+#include "world/scene/HorizonPanorama.h"
+#include "world/shadows/ShadowReceiverBatch.h"
+#include "world/shadows/ShadowSlots.h"
 #include "world/objects/TerrainSplatSet.h"
 #include "world/objects/TerrainSplatSquare.h"
 #include "world/objects/ThermalObject.h"
@@ -71,10 +75,17 @@ Scene::Scene(RenderContext& context, const LandscapeLoadOptions& options, std::s
     bulletSmoke_ = makeBulletSmoke(*this);
 }
 
-void Scene::createShadowBatch() {}
+void Scene::createShadowBatch() {
+    shadowBatch_ = std::make_unique<ShadowReceiverBatch>();
+    shadowsPossible_ = shadowslots::createSceneShadowBatch(*shadowBatch_, context_);
+}
 void Scene::createReflectionTargets() { reflection_->createTargets(); }
-void Scene::createEnvCubeTargets() {}
-void Scene::createEnvViewTargets() {}
+void Scene::createEnvCubeTargets() {
+    envMaps_ = std::make_unique<EnvironmentMaps>(*this, renderingEnvironment_);
+    envMaps_->createCubeTargets();
+}
+void Scene::createEnvViewTargets() { envMaps_->createViewTargets(); }
+void Scene::setPanorama(std::unique_ptr<HorizonPanorama> panorama) { panorama_ = std::move(panorama); }
 void Scene::removeFromCullingTree(SceneObject& object) {
     if (cullingTree_) cullingTree_->removeObject(object);
     eraseKeepingOrder(untreedStatics_, &object);
@@ -516,8 +527,10 @@ void Scene::updateSounds(const Vec3& listener, int elapsedMs) {
     if (sounds_) sounds_->updateSounds(listener, elapsedMs);
 }
 
-void Scene::renderEnvironmentCube(const Vec3&) {}
-void Scene::renderEnvironmentView(const Vec3&, const Vec3&, const Vec3&) {}
+void Scene::renderEnvironmentCube(const Vec3& point) { envMaps_->renderCube(point); }
+void Scene::renderEnvironmentView(const Vec3& point, const Vec3& target, const Vec3& up) {
+    envMaps_->renderView(point, target, up);
+}
 
 // ---------------------------------------------------------------- per frame
 
@@ -532,6 +545,7 @@ void Scene::render(const Matrix& view, const Vec3& eye, const Vec3& target, cons
     context_.setViewTransform(view);
     context_.updateFrustumToDistance(view_.drawDistance);
     updateObjects(0);
+    if (panorama_) drawPanoramaStep(*panorama_, context_, view_, eye, target, renderingEnvironment_);
     setFogAndLight();
     cullObjects();
     markStaticVisible();

@@ -29,6 +29,9 @@
 #include "world/scene/WindModel.h"
 
 class CullingNode;
+class EnvironmentMaps;
+class HorizonPanorama;
+class ShadowReceiverBatch;
 class DrawSurface;
 class FaceSortSource;
 class Mesh;
@@ -208,7 +211,11 @@ public:
     Mesh* bulletMesh() const { return bulletMesh_.get(); }
     void setBulletMesh(std::unique_ptr<Mesh> mesh);
     // Photo landscapes draw a panorama; none yet.
-    bool hasPanorama() const { return false; }
+    bool hasPanorama() const { return panorama_ != nullptr; }
+    HorizonPanorama* panorama() const { return panorama_.get(); }
+    void setPanorama(std::unique_ptr<HorizonPanorama> panorama);
+    ShadowReceiverBatch& shadowBatch() { return *shadowBatch_; }
+    EnvironmentMaps& environmentMaps() { return *envMaps_; }
     // Set once the shadow batch is made on a device that takes A8L8 textures.
     bool shadowsPossible() const { return shadowsPossible_; }
     bool renderingEnvironment() const { return renderingEnvironment_; }
@@ -312,6 +319,9 @@ private:
     std::vector<SceneObject*> splatSquares_;
     std::string meshFolder_;
     bool renderingEnvironment_ = false;
+    std::unique_ptr<ShadowReceiverBatch> shadowBatch_;
+    std::unique_ptr<EnvironmentMaps> envMaps_;
+    std::unique_ptr<HorizonPanorama> panorama_;
     bool shadowsPossible_ = false;
 
     WindModel wind_;

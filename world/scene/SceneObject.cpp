@@ -1,5 +1,7 @@
 #include "world/scene/SceneObject.h"
 
+#include "world/shadows/ShadowSlots.h"
+
 #include <strings.h>
 
 #include <algorithm>
@@ -349,7 +351,7 @@ void SceneObject::updateMeshDetail() {
     if (lightmapMesh_) lightmapMesh_->chooseLod(detail);
 }
 
-bool SceneObject::isShadowed() const { return false; }
+bool SceneObject::isShadowed() const { return shadowslots::isShadowed(*this); }
 
 // ---------------------------------------------------------------- drawing
 
@@ -461,8 +463,13 @@ void SceneObject::drawReflected(RenderContext& context, const Plane& plane) {
 }
 
 void SceneObject::bakeShadows() {}
-void SceneObject::renderShadowTexture(RenderContext&) {}
+void SceneObject::renderShadowTexture(RenderContext& c) { shadowslots::renderShadowTexture(*this, shadowSets_, c); }
 void SceneObject::drawBakedShadows(RenderContext&) {}
-void SceneObject::receiveShadows(RenderContext&) {}
-void SceneObject::beginProjectedTexture(RenderContext&, const Matrix&, GfxBaseTexture*) {}
-void SceneObject::endProjectedTexture(RenderContext&) {}
+void SceneObject::receiveShadows(RenderContext& c) {
+    shadowslots::receiveShadows(*this, c, scene_ ? &scene_->shadowBatch() : nullptr,
+                                [](SceneObject& o) { return &o.shadowSets(); });
+}
+void SceneObject::beginProjectedTexture(RenderContext& c, const Matrix& m, GfxBaseTexture* t) {
+    shadowslots::beginProjectedTexture(c, m, t);
+}
+void SceneObject::endProjectedTexture(RenderContext& c) { shadowslots::endProjectedTexture(c); }

@@ -17,6 +17,7 @@
 #include "platform/gfx/Gfx.h"
 #include "platform/math/MathTypes.h"
 #include "world/collision/CollisionBody.h"
+#include "world/shadows/ShadowSets.h"
 
 class FaceSorter;
 class Mesh;
@@ -206,6 +207,7 @@ public:
     bool castsShadows() const { return castsShadows_; }
     void setReceivesShadows(bool on) { receivesShadows_ = on; }
     void setCastsShadows(bool on) { castsShadows_ = on; }
+    ShadowSets& shadowSets() { return shadowSets_; }
     float shadowRadius() const { return shadowRadius_; }
     void setShadowRadius(float r) { shadowRadius_ = r; }
     const Vec3& shadowCentre() const { return shadowCentre_; }
@@ -276,6 +278,7 @@ protected:
     bool specular_ = false;
     bool progressiveDetail_ = true;
     int lod_ = -1;
+    ShadowSets shadowSets_;
     float shadowRadius_ = 0;
     Vec3 shadowCentre_;
     bool receivesShadows_ = true;
