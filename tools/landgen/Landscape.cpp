@@ -629,7 +629,7 @@ bool writeLandscape(Land land, const std::string& folder, std::string& error) {
             // face the threshold.
             ObjectFields hangar;
             hangar.mesh = "hangar.kwx";
-            const float hx = shadowX < 0 ? 72.0f : -72.0f, hz = 60;
+            const float hx = shadowX < 0 ? 72.0f : -72.0f, hz = 170;
             hangar.position = {hx, kRunwayHeight, hz};
             // The door faces the model's -x, which the yaw turns to (-cos, sin).
             const float fx = 0 - hx, fz = kStartZ - hz;
