@@ -135,6 +135,14 @@ TEST_F(LoaderTest, RefusalsLeaveNothingBehindAndGoodFilesLoad) {
         {"a part type 6", [](const std::string& t) { return replaced(t, "myType 4", "myType 6"); }, "", false},
         {"a file that ends early", [](const std::string& t) { return t.substr(0, t.find("mixer")); }, "", false},
         {"51 parts", [](const std::string& t) { return replaced(t, "\n5\n", "\n51\n"); }, "", false},
+        {"eleven engines",
+         [](const std::string& t) {
+             size_t from = t.find("myType 3"), to = t.find("myType 4");
+             std::string engines;
+             for (int i = 0; i < 10; ++i) engines += t.substr(from, to - from);
+             return replaced(replaced(t, "myType 4", engines + "myType 4"), "\n5\n", "\n15\n");
+         },
+         "", false},
         {"five inputs", [](const std::string& t) { return replaced(t, "inputs 1 2 1", "inputs 5 2 1 2 1 2 1 2 1 2 1"); },
          "", false},
         {"a wing polar that does not rise",
