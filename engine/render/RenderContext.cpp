@@ -1,5 +1,7 @@
 #include "engine/render/RenderContext.h"
 
+#include <filesystem>
+
 #include <strings.h>
 
 #include <algorithm>
@@ -22,8 +24,11 @@ bool cacheKey(const char* name, std::string& key) {
     std::string_view n(name);
     if (n.empty()) return false;
     if (n.front() == '/') {
-        if (!paths::staysInside(n.substr(1))) return false;
-        key = paths::resolve(n);
+        // A program-made folder may hold "..": a data name joined onto it
+        // has already been checked, so the folder is taken as it reads.
+        std::string normal = std::filesystem::path(n).lexically_normal().string();
+        if (!paths::staysInside(std::string_view(normal).substr(1))) return false;
+        key = paths::resolve(normal);
         return true;
     }
     auto resolved = paths::resolveInside(n);

@@ -231,6 +231,17 @@ TEST_F(RenderContextTest, CacheRefusesWhatItCannotLoadOrReach) {
     context->releaseTexture(held);
 }
 
+TEST_F(RenderContextTest, AProgramFolderWithDotDotStillReachesItsTextures) {
+    // Tools find the program folder as "<exe>/../../dist"; the texture of a
+    // mesh in it is one texture, whichever way the folder is written.
+    GfxTexture* a = context->getTexture("/opt/game/tools/view/../../dist/pics/a.png");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(context->getTexture("/opt/game/dist/pics/a.png"), a);
+    EXPECT_EQ(context->getTextureCache().cachedTextureCount, 1);
+    context->releaseTexture(a);
+    context->releaseTexture(a);
+}
+
 TEST_F(RenderContextTest, ReleasingMovesTheLastEntryIntoTheGap) {
     GfxTexture* first = context->getTexture("one.png");
     context->getTexture("two.png");

@@ -7,6 +7,7 @@
 // prints the particles and the sounds playing.
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +33,10 @@
 #include "tools/sceneview/ViewerEffects.h"
 #include "world/objects/SceneryObjects.h"
 #include "world/objects/WorldObjectMakers.h"
+#include "engine/render/Mesh.h"
+#include "world/scene/EnvironmentMaps.h"
 #include "world/scene/LandscapeLoader.h"
+#include "world/shadows/ShadowSets.h"
 #include "world/scene/Scene.h"
 #include "world/scene/WaterReflection.h"
 
@@ -61,6 +65,94 @@ bool writeScreenshot(GfxDevice* device, int width, int height, const std::string
     return succeeded(writeFileReplacing(file, encodePng(image), error));
 }
 
+// A box that flies a circle over the start with its real-time shadow.
+class TestCaster {
+public:
+    TestCaster(Scene& scene, RenderContext& context) : scene_(scene) {
+        StartPoint start = scene.defaultStartPoint();
+        centre_ = start.position + start.direction * 110;
+        std::vector<MeshVertex> v;
+        for (int k = 0; k < 8; ++k)
+            v.push_back(MeshVertex{(k & 1) ? 3.0f : -3.0f, (k & 2) ? 1.0f : -1.0f, (k & 4) ? 5.0f : -5.0f, 0, 0, 0, 0, 0});
+        std::vector<uint16_t> i = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                   2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+        computeVertexNormals(v, i);
+        MeshMaterial m;
+        m.material.diffuse = ColorF{0.9f, 0.2f, 0.1f, 1};
+        Mesh* mesh = nullptr;
+        if (failed(Mesh::createFromArrays(context, v.data(), i.data(), 8, 36, &m, 1, &mesh)) || !mesh) return;
+        mesh_.reset(mesh);
+        auto box = std::make_unique<SceneObject>(mesh);
+        box->setDynamic(true);
+        box->setReceivesShadows(false);
+        box->setScene(&scene);
+        box->setShadowRadius(6);
+        giveShadowSets(box->shadowSets(), context, scene.options().shadowTextureSize, scene.shadows().darkness,
+                       scene.shadowsPossible());
+        box_ = scene.addObject(std::move(box));
+    }
+    ~TestCaster() {
+        if (box_) scene_.deleteObject(*box_);
+    }
+
+    void place(float seconds) {
+        if (!box_) return;
+        float a = seconds * 0.4f;
+        Vec3 p{centre_.x + 70 * std::sin(a), 0, centre_.z + 70 * std::cos(a)};
+        p.y = scene_.surfaceHeight(p.x, p.z) + 10;
+        box_->setPosition(p);
+        box_->setOrientation(Vec3{a + 1.5707963f, 0, 0});
+        box_->updateWorldMatrix();
+        if (box_->shadowSets().rasterizers) box_->shadowSets().rasterizers->clearCurrent();
+    }
+
+private:
+    Scene& scene_;
+    Vec3 centre_;
+    std::unique_ptr<Mesh> mesh_;
+    SceneObject* box_ = nullptr;
+};
+
+// The environment view (mode 1) or the six cube faces (mode 2, +X -X +Y -Y
+// +Z -Z from the left) in the top-right corner.
+void drawEnvironmentInset(Scene& scene, GfxDevice& device, int mode, int width) {
+    EnvironmentMaps& maps = scene.environmentMaps();
+    struct Vertex {
+        float x, y, z, rhw;
+        float u, v, w;
+    };
+    device.setRenderState(GFXRS_ZENABLE, 0);
+    device.setRenderState(GFXRS_CULLMODE, GFXCULL_NONE);
+    device.setTextureStageState(0, GFXTSS_COLOROP, GFXTOP_SELECTARG1);
+    device.setTextureStageState(0, GFXTSS_COLORARG1, GFXTA_TEXTURE);
+    if (mode == 1 && maps.viewTexture()) {
+        const float s = 200, x0 = static_cast<float>(width) - s - 8, y0 = 8;
+        Vertex q[4] = {{x0, y0, 0, 1, 0, 0, 0}, {x0 + s, y0, 0, 1, 1, 0, 0}, {x0 + s, y0 + s, 0, 1, 1, 1, 0},
+                       {x0, y0 + s, 0, 1, 0, 1, 0}};
+        device.setTexture(0, maps.viewTexture());
+        device.setVertexShader(GFXFVF_XYZRHW | GFXFVF_TEX1);
+        device.drawPrimitiveUP(GFXPT_TRIANGLEFAN, 2, q, sizeof(Vertex));
+    } else if (mode == 2 && maps.cubeTexture()) {
+        const float s = 96;
+        device.setTexture(0, maps.cubeTexture());
+        device.setVertexShader(GFXFVF_XYZRHW | GFXFVF_TEX1 | gfxFvfTexCoordSize3(0));
+        for (int face = 0; face < 6; ++face) {
+            Vec3 d = EnvironmentMaps::faceDirection(face), up = EnvironmentMaps::faceUp(face);
+            Vec3 right = vec3Cross(up, d);
+            Vec3 c[4] = {d - right + up, d + right + up, d + right - up, d - right - up};
+            float x0 = static_cast<float>(width) - 6 * (s + 4) + static_cast<float>(face) * (s + 4), y0 = 8;
+            const float xs[4] = {x0, x0 + s, x0 + s, x0}, ys[4] = {y0, y0, y0 + s, y0 + s};
+            Vertex q[4];
+            for (int k = 0; k < 4; ++k) q[k] = Vertex{xs[k], ys[k], 0, 1, c[k].x, c[k].y, c[k].z};
+            device.drawPrimitiveUP(GFXPT_TRIANGLEFAN, 2, q, sizeof(Vertex));
+        }
+    }
+    device.setTexture(0, nullptr);
+    device.setTextureStageState(0, GFXTSS_COLOROP, GFXTOP_MODULATE);
+    device.setRenderState(GFXRS_CULLMODE, GFXCULL_CCW);
+    device.setRenderState(GFXRS_ZENABLE, 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,6 +164,8 @@ int main(int argc, char** argv) {
     float startSeconds = 0;
     std::string landscape, programFolder;
     int course = 1;
+    int envMap = 0;
+    bool testCaster = false;
     bool fixedCamera = false;
     bool windGiven = false, silent = false;
     int splashFrame = -1;
@@ -84,6 +178,8 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--folder") && i + 1 < argc) folder = argv[++i];
         else if (!std::strcmp(argv[i], "--start") && i + 1 < argc) startSeconds = static_cast<float>(std::atof(argv[++i]));
         else if (!std::strcmp(argv[i], "--landscape") && i + 1 < argc) landscape = argv[++i];
+        else if (!std::strcmp(argv[i], "--envmap") && i + 1 < argc) envMap = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--caster")) testCaster = true;
         else if (!std::strcmp(argv[i], "--course") && i + 1 < argc) course = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--program") && i + 1 < argc) programFolder = argv[++i];
         else if (!std::strcmp(argv[i], "--silent")) silent = true;
@@ -109,7 +205,8 @@ int main(int argc, char** argv) {
                          "usage: sceneview [--frames N] [--screenshot file.png] [--hidden] [--folder dir] "
                          "[--start seconds] [--size w h]\n"
                          "       sceneview --landscape NAME [--course 1..4] [--program dir] "
-                         "[--camera x y z yaw pitch] [--wind strength direction] [--splash frame] [--silent] [--frames N] "
+                         "[--camera x y z yaw pitch] [--wind strength direction] [--splash frame] [--silent] [--envmap 1|2] "
+                         "[--caster] [--frames N] "
                          "[--screenshot file.png] [--hidden] [--size w h]\n"
                          "keys: W/S forwards and back, A/D sideways, arrows turn, Q/E up and down, R/F pitch, "
                          "Shift faster; drag with the left mouse button to look round; G next gate, X splash\n"
@@ -162,8 +259,10 @@ int main(int argc, char** argv) {
         settings.reflections = 3;
         settings.wavyReflections = 1;
         SceneMakers makers = worldSceneMakers();
-        if (!loadLandscape(*context, programFolder, landscape, course - 1, false,
-                           landscapeLoadOptions(settings, false), sound.get(), makers, scene, error)) {
+        LandscapeLoadOptions options = landscapeLoadOptions(settings, false);
+        if (envMap == 1 || envMap == 2) options.envMapMode = envMap;
+        if (!loadLandscape(*context, programFolder, landscape, course - 1, false, options, sound.get(), makers, scene,
+                           error)) {
             scene.reset();
         } else {
             if (!fixedCamera) freeCamera = viewer::cameraOverStart(*scene);
@@ -194,6 +293,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     GfxDevice* device = graphics->getD3DDevice();
+    std::unique_ptr<TestCaster> caster;
+    if (testCaster) caster = std::make_unique<TestCaster>(*scene, *context);
     int frame = 0;
     uint8_t lastKeys[kKeyCount] = {};
     for (; frames < 0 || frame < frames; ++frame) {
@@ -240,6 +341,11 @@ int main(int argc, char** argv) {
         if (splashKey && viewer::splashInView(*scene, camera.eye, freeCamera.forward()) == 0)
             std::printf("sceneview: no water to splash\n");
         int w = graphics->getBackBufferWidth(), h = graphics->getBackBufferHeight();
+        if (caster) caster->place(seconds);
+        // The maps look round a point ahead of the camera.
+        Vec3 ahead = camera.eye + vec3Normalize(camera.target - camera.eye) * 15;
+        if (envMap == 2) scene->renderEnvironmentCube(ahead);
+        if (envMap == 1) scene->renderEnvironmentView(ahead, ahead + (camera.target - camera.eye), camera.up);
 
         context->beginScene();
         graphics->clearTargetAndZBuffer(scene->light().clearColour, 1.0f);
@@ -259,6 +365,7 @@ int main(int argc, char** argv) {
             if ((frame + 1) % kFramesPerReport == 0) printEffects(*scene, frame + 1);
         }
         scene->render(matrixLookAtLH(camera.eye, camera.target, camera.up), camera.eye, camera.target, camera.up);
+        if (envMap) drawEnvironmentInset(*scene, *device, envMap, w);
         context->endScene();
 
         if (!screenshot.empty() && frame == frames - 1 && !writeScreenshot(device, w, h, screenshot))
@@ -275,6 +382,7 @@ int main(int argc, char** argv) {
     if (!landscape.empty())
         std::printf("sceneview: camera %.1f %.1f %.1f yaw %.1f pitch %.1f\n", freeCamera.position.x,
                     freeCamera.position.y, freeCamera.position.z, freeCamera.yawDeg, freeCamera.pitchDeg);
+    caster.reset();
     keyboard.reset();
     mouse.reset();
     if (input) input->stop();
