@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/Maths.h"
+
 namespace hud {
 
 namespace {
@@ -78,6 +80,22 @@ float checkArrowHeading(Vec3 eye, Vec3 front, Vec3 target) {
 float pitchDegrees(const Matrix& m) { return elevation(Vec3{m.m[2][0], m.m[2][1], m.m[2][2]}, m.m[1][1]); }
 
 float bankDegrees(const Matrix& m) { return elevation(Vec3{m.m[0][0], m.m[0][1], m.m[0][2]}, m.m[1][1]); }
+
+bool projectToScreen(Vec3 p, const Matrix& view, const Matrix& projection, const Viewport& vp, float bbWidth,
+                     float bbHeight, Vec2& out) {
+    Matrix m = matrixMultiply(view, projection);
+    float x = p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0];
+    float y = p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1];
+    float z = p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2];
+    float w = p.x * m.m[0][3] + p.y * m.m[1][3] + p.z * m.m[2][3] + m.m[3][3];
+    float depth = w != 0 ? vp.minZ + z / w * (vp.maxZ - vp.minZ) : 2;
+    if (!(depth <= 1) || bbWidth <= 0 || bbHeight <= 0) {
+        out = Vec2{-1, -1};
+        return false;
+    }
+    out = Vec2{(vp.x + (1 + x / w) * 0.5f * vp.width) / bbWidth, (vp.y + (1 - y / w) * 0.5f * vp.height) / bbHeight};
+    return true;
+}
 
 float trophyScale(int32_t msSinceFinish) {
     return std::clamp(0.25f + static_cast<float>(msSinceFinish) * 0.000375f, 0.25f, 1.0f);

@@ -58,6 +58,15 @@ float bankDegrees(const Matrix& orientation);
 // The cup's scale t ms after the finish: 0.25, full size after 2 seconds.
 float trophyScale(int32_t msSinceFinish);
 
+// A world point through view and projection onto a viewport, as fractions
+// of the back buffer; false (and x, y at -1) when its depth is beyond 1,
+// which is where points behind the camera land.
+struct Viewport {
+    float x = 0, y = 0, width = 1, height = 1, minZ = 0, maxZ = 1;
+};
+bool projectToScreen(Vec3 point, const Matrix& view, const Matrix& projection, const Viewport& viewport,
+                     float backBufferWidth, float backBufferHeight, Vec2& out);
+
 // The speedometer's reading for a speed in m/s.
 inline float speedometerValue(float speed) { return speed * 2.25f; }
 

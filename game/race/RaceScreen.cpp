@@ -7,8 +7,14 @@
 #include "engine/input/BindingText.h"
 #include "engine/input/InputFrame.h"
 #include "engine/input/InputManager.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/DialGauge.h"
 #include "engine/system/GameSettings.h"
 #include "engine/system/LanguageTable.h"
+#include "engine/ui/ScreenElement.h"
 #include "engine/ui/ScreenHost.h"
 #include "flight/aircraft/Aircraft.h"
 #include "flight/physics/PhysicsScene.h"
@@ -64,7 +70,11 @@ Result RaceScreen::load() {
     if (theScreenHost) lastClockMs = theScreenHost->now();
     if (deviceUse_ == kWithDevice) {
         Result r = Screen::load();
+        if (r == RC_OK) r = loadHud();
         if (r != RC_OK) return r;
+        if (theGraphicsDevice && theGraphicsDevice->getBackBufferHeight() > 0)
+            aspectRatio = static_cast<float>(theGraphicsDevice->getBackBufferWidth()) /
+                          static_cast<float>(theGraphicsDevice->getBackBufferHeight());
         openControllerDevices();
     }
     return RC_OK;
@@ -72,6 +82,7 @@ Result RaceScreen::load() {
 
 void RaceScreen::release() {
     scene.reset();
+    releaseHud();
     if (deviceUse_ == kWithDevice) Screen::release();
 }
 
@@ -218,9 +229,16 @@ void RaceScreen::setView(int type, bool announce) {
     fieldOfView = kPi / 4;
     if (type == 0 || type == 8) fieldOfView = kPi / (static_cast<float>(theGameSettings.fieldOfView) * 0.1f);
     announcementText = viewName(type);
-    float nearPlane = 0.5f, farPlane = 5000;
+    float nearPlane = scene ? scene->view().nearPlane : 0.2f, farPlane = scene ? scene->view().farPlane : 10000;
     projection = matrixPerspectiveFovLH(fieldOfView, aspectRatio, nearPlane, farPlane);
-    if (announce) announceMs = 0;
+    if (theRenderContext && deviceUse_ == kWithDevice) theRenderContext->setProjectionTransform(projection);
+    if (scene) {
+        scene->view().fieldOfView = fieldOfView;
+    }
+    if (announce) {
+        if (announcement) announcement->setText(announcementText.c_str());
+        announceMs = 0;
+    }
 }
 
 void RaceScreen::zoom(int pilot, int action, int direction) {

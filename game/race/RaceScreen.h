@@ -20,6 +20,11 @@
 
 class PhysicsScene;
 class Aircraft;
+class Texture;
+class ScreenElement;
+class Label;
+class DialGauge;
+class Mesh;
 
 class RaceScreen : public Screen {
 public:
@@ -77,8 +82,30 @@ public:
 
     // Message line: the restart prompt beats the frame-rate notice.
     void drawMessages();
+    // Draws the flash overlay while a flash runs.
+    void drawFlash();
     void resetBlink() { blink.reset(); }
     void advanceBlink(int32_t ms) { blink.advance(ms); }
+
+    // --- Head-up display (drawn by the modes; nothing without a device) ---
+    // Colours and draws the time block and the checkpoint arrow.
+    void setHudColours(int32_t alpha);
+    // The horizon in the cockpit view, the speedometer and the course map.
+    void drawHorizon(int32_t alpha, Aircraft& aircraft, int pilot);
+    void drawMapBlip(uint32_t colour, Aircraft& aircraft);
+    void updateCheckArrow(Vec3 eye, Vec3 front, Vec3 target);
+    void drawMessageText();
+    // The spinning cup for place 1..3, `ms` after the finish.
+    void drawTrophy(int place, int32_t ms);
+    // The aircraft's main part through `matrix` onto the screen in
+    // fractions of the back buffer; -1 when it is not drawable.
+    void worldToScreen(Vec2& out, Aircraft& aircraft, const Matrix& matrix);
+    static float pitchDegrees(const Aircraft& aircraft);
+    static float bankDegrees(const Aircraft& aircraft);
+    float arrowHeading = 0;
+
+    std::unique_ptr<Label> lapCounter, raceTimeValue, lapTimeValue, checkpointTimeValue, messageLabel,
+        announcement;
 
     // --- State the modes read and write --------------------------------
     std::unique_ptr<PhysicsScene> scene;
@@ -122,6 +149,17 @@ protected:
     DeviceUse deviceUse_;
 
 private:
+    Result loadHud();
+    void releaseHud();
+
+    std::unique_ptr<Texture> blackTexture_, redTexture_, cupTextures_[3], envTexture_, hBarTexture_, tapeTexture_,
+        targetTexture_, speedoTexture_, needleTexture_, arrowTexture_, blipTexture_, courseMapTexture_;
+    std::unique_ptr<Mesh> cupMesh_;
+    std::unique_ptr<ScreenElement> fadeOverlay_, flashOverlay_, checkArrow_, horizonBar_, pitchTape_, gunTarget_,
+        courseMap_, mapBlip_, timePanel_;
+    std::unique_ptr<DialGauge> speedometer_;
+    std::unique_ptr<Label> lapCaption_, raceTimeCaption_, lapTimeCaption_;
+
     // direction +1 zooms in: a narrower view or a nearer camera.
     void zoom(int pilot, int action, int direction);
 

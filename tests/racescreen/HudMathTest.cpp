@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/race/RaceHud.h"
+#include "platform/math/Maths.h"
 
 namespace {
 
@@ -102,6 +103,23 @@ TEST(HudFade, AlphasOfTheCountdownAndAnnouncements) {
     EXPECT_EQ(hud::announceAlpha(2500), 63);
     EXPECT_EQ(hud::announceAlpha(2999), 0);
     EXPECT_EQ(hud::announceAlpha(3000), 0);
+}
+
+TEST(HudProjection, PointsAheadLandOnScreenAndBehindAreRefused) {
+    const Matrix view = matrixLookAtLH(Vec3{0, 0, 0}, Vec3{0, 0, 1}, Vec3{0, 1, 0});
+    const Matrix projection = matrixPerspectiveFovLH(0.785398f, 4.0f / 3.0f, 0.2f, 10000);
+    const hud::Viewport viewport{0, 0, 800, 600, 0, 1};
+    Vec2 out;
+    ASSERT_TRUE(hud::projectToScreen(Vec3{0, 0, 50}, view, projection, viewport, 800, 600, out));
+    EXPECT_NEAR(out.x, 0.5f, 1e-5f);
+    EXPECT_NEAR(out.y, 0.5f, 1e-5f);
+    ASSERT_TRUE(hud::projectToScreen(Vec3{10, 10, 50}, view, projection, viewport, 800, 600, out));
+    EXPECT_GT(out.x, 0.5f);
+    EXPECT_LT(out.y, 0.5f);  // up is towards the top
+    EXPECT_FALSE(hud::projectToScreen(Vec3{0, 0, -50}, view, projection, viewport, 800, 600, out));
+    EXPECT_EQ(out.x, -1);
+    EXPECT_EQ(out.y, -1);
+    EXPECT_FALSE(hud::projectToScreen(Vec3{0, 0, 20000}, view, projection, viewport, 800, 600, out));
 }
 
 }  // namespace
