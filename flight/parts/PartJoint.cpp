@@ -1,6 +1,8 @@
 #include "flight/parts/PartJoint.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <numbers>
 #include <ostream>
 
@@ -31,7 +33,14 @@ bool readVec3(TokenReader& r, Vec3& v, const char* what) {
     return readBounded(r, v.x, what) && readBounded(r, v.y, what) && readBounded(r, v.z, what);
 }
 
-void writeVec3(std::ostream& out, Vec3 v) { out << v.x << " " << v.y << " " << v.z; }
+// Nine significant digits: a float reads back to itself.
+std::string number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", double(v));
+    return text;
+}
+
+void writeVec3(std::ostream& out, Vec3 v) { out << number(v.x) << " " << number(v.y) << " " << number(v.z); }
 
 }  // namespace
 
@@ -54,7 +63,11 @@ void PartJoint::attach(Aircraft& aircraft, Part* parent, Part* child) {
     if (child) bi2_ = child->index();
 }
 
-void PartJoint::setAxis1(Vec3 axis) { axis1_ = vec3LengthSq(axis) > 0 ? vec3Normalize(axis) : axis; }
+void PartJoint::setAxis1(Vec3 axis) {
+    // A unit axis is kept as it is, so that written records read back alike.
+    float lengthSquared = vec3LengthSq(axis);
+    axis1_ = lengthSquared > 0 && std::fabs(lengthSquared - 1) > 1e-6f ? vec3Normalize(axis) : axis;
+}
 
 void PartJoint::setMotor(float targetVel, float fMax, float fudgeFactor) {
     targetVel_ = targetVel;
@@ -126,9 +139,16 @@ int PartJoint::read(TokenReader& r, Aircraft& aircraft) {
         !readBounded(r, delayDown, "the gear delay down") || !r.readInt(fromChild, "the anchor-from-child flag") ||
         !r.readInt(hide, "the hide-retracted flag"))
         return 1;
-    // ODE takes no joint axis of zero length (axis1 may come from the child).
-    if ((fromChild == 0 && vec3LengthSq(axis1) <= 0) || (type_ == JointType::Hinge2 && vec3LengthSq(axis2) <= 0)) {
+    // ODE takes no joint axis of zero length, nor hinge-2 axes along one
+    // line (axis1 may come from the child).
+    Part* child = aircraft.part(bi2);
+    Vec3 first = fromChild != 0 && child ? child->sideAxis() : axis1;
+    if (vec3LengthSq(first) <= 0 || (type_ == JointType::Hinge2 && vec3LengthSq(axis2) <= 0)) {
         r.fail("a joint axis has zero length");
+        return 1;
+    }
+    if (type_ == JointType::Hinge2 && vec3LengthSq(vec3Cross(vec3Normalize(first), vec3Normalize(axis2))) < 1e-6f) {
+        r.fail("the two axes of a hinge-2 joint lie along one line");
         return 1;
     }
     attach(aircraft, aircraft.part(bi1), aircraft.part(bi2));
@@ -157,13 +177,13 @@ void PartJoint::write(std::ostream& out) const {
     writeVec3(out, axis1_);
     out << "\naxis2 ";
     writeVec3(out, axis2_);
-    out << "\nmaxAngle " << maxAngle_ << " targetVel " << targetVel_ << " fMax " << fMax_ << " fudgeFactor "
-        << fudgeFactor_ << "\n";
+    out << "\nmaxAngle " << number(maxAngle_) << " targetVel " << number(targetVel_) << " fMax " << number(fMax_)
+        << " fudgeFactor " << number(fudgeFactor_) << "\n";
     out << "inputs " << inputCount_;
     for (int i = 0; i < inputCount_; ++i) out << " " << inputs_[size_t(i)].channel << " " << inputs_[size_t(i)].gain;
-    out << "\n" << strength_ << " " << defStrength_ << " " << (motorFlag_ ? 1 : 0) << "\n";
-    out << "gear " << (gear_ ? 1 : 0) << " " << gearSpeed_ << " " << gearDelayUp_ << " " << gearDelayDown_ << " "
-        << (anchorFromChild_ ? 1 : 0) << " " << (hideRetracted_ ? 1 : 0) << "\n";
+    out << "\n" << number(strength_) << " " << number(defStrength_) << " " << (motorFlag_ ? 1 : 0) << "\n";
+    out << "gear " << (gear_ ? 1 : 0) << " " << number(gearSpeed_) << " " << number(gearDelayUp_) << " "
+        << number(gearDelayDown_) << " " << (anchorFromChild_ ? 1 : 0) << " " << (hideRetracted_ ? 1 : 0) << "\n";
 }
 
 // --- ODE joints ----------------------------------------------------------------

@@ -141,6 +141,16 @@ TEST_F(AircraftFixture, JointRecordsReadBackAndRefuseWhatDoesNotFit) {
         "bi1 0 bi2 1 anchor 0 0 0 axis1 1 0 0 axis2 0 1 0 maxAngle 1e9 targetVel 0 fMax 0 fudgeFactor 0.1 inputs 0 "
         "1 1 0 gear 0 1 0 0 0 1",
     };
+    // Hinge-2 axes along one line (the physics library stops the program on them).
+    for (const char* axes : {"axis1 1 0 0 axis2 -2 0 0", "axis1 0 0 0 axis2 1 0 0"}) {
+        std::string line = std::string("bi1 0 bi2 1 anchor 0 0 0 ") + axes +
+                           " maxAngle 30 targetVel 0 fMax 0 fudgeFactor 0.1 inputs 0 1 1 0 gear 0 1 0 0 " +
+                           (axes[6] == '0' ? "1" : "0") + " 1";
+        TokenReader r(line, "joint");
+        PartJoint j;
+        j.setType(JointType::Hinge2);
+        EXPECT_NE(j.read(r, *aircraft), 0) << line;
+    }
     // An axis from the child needs none in the record.
     TokenReader fromChild("bi1 0 bi2 1 anchor 0 0 0 axis1 0 0 0 axis2 0 1 0 maxAngle 30 targetVel 0 fMax 0 "
                           "fudgeFactor 0.1 inputs 0 1 1 0 gear 0 1 0 0 1 1",
