@@ -59,16 +59,32 @@ TEST_F(SampleAircraftTest, TheTrainerTakesOffOnItsThrottleAlone) {
     ASSERT_TRUE(run);
     Aircraft& a = run->pilot(0);
     const float ground = a.position().y;
-    int offAt = -1;
+    int offAt = -1, twentyAt = -1;
     for (int step = 1; step <= 1500; ++step) {
         run->step();
-        if (offAt < 0 && a.position().y - ground > 0.5f) offAt = step;
+        float height = a.position().y - ground;
+        if (offAt < 0 && height > 0.5f) offAt = step;
+        if (twentyAt < 0 && height > 20) twentyAt = step;
     }
-    // Off within 10 s and still flying after 30 s.
+    // Off within 10 s, 20 m up within 30 s.
     EXPECT_GT(offAt, 0);
     EXPECT_LE(offAt, 500);
-    EXPECT_GT(a.position().y - ground, 0.5f);
+    EXPECT_GT(twentyAt, 0);
     EXPECT_FALSE(a.wrecked());
+}
+
+TEST_F(SampleAircraftTest, TheTrainerGlidesTwentySecondsFromFiftyMetres) {
+    std::unique_ptr<FlightRun> run = fly("ground 0 4000\nstart 0 0 0 0 0 1 0 1\npilot p aircraft " + modelsFolder() +
+                                         "/ZI-1\nat 0 channel p 2 -1000\nat 50 launch p 50 12\n");
+    ASSERT_TRUE(run);
+    Aircraft& a = run->pilot(0);
+    for (int step = 0; step < 51; ++step) run->step();
+    const float start = a.position().y;
+    for (int step = 0; step < 1000; ++step) run->step();
+    // 20 s later it is still in the air, having sunk less than 4 m/s.
+    EXPECT_FALSE(a.wrecked());
+    EXPECT_GT(a.position().y, start - 80);
+    EXPECT_GT(a.position().y, 1);
 }
 
 }  // namespace

@@ -108,6 +108,10 @@ Design plane(const PlaneNumbers& n) {
     }
     PartDesign tp = wingPart("tailplane", Shape::Tailplane, n.tailplane, n.tailSpan, n.tailRoot, n.tailTip, 0.3f, 1000);
     tp.inputs = {{1, 1}};
+    // Leading edge 2 degrees down: with the wing's 3 degrees up, the
+    // decalage trims the plane below its full-power speed, so it climbs on
+    // throttle alone and glides with the motor off.
+    tp.inc = 0.035f;
     d.parts.push_back(tp);
     PartDesign fin = wingPart("fin", Shape::Fin, n.fin, n.finHeight, n.finRoot, n.finTip, 0.3f, 1000);
     fin.di = kHalfPi;
