@@ -7,6 +7,7 @@
 
 #include "platform/system/TokenReader.h"
 #include "tools/flightrun/FlightRun.h"
+#include "tools/flightrun/RaceRun.h"
 
 int main(int argc, char** argv) {
     const char* path = nullptr;
@@ -32,6 +33,15 @@ int main(int argc, char** argv) {
     FlightScript script;
     std::string name = path;
     if (size_t slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
+    if (isRaceScript(text)) {
+        RaceScript race;
+        std::vector<RaceResult> results;
+        if (!parseRaceScript(text, name, race, error) || !runRaceScript(race, results, error)) {
+            std::fprintf(stderr, "flightrun: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     if (!parseFlightScript(text, name, script, error)) {
         std::fprintf(stderr, "flightrun: %s\n", error.c_str());
         return 1;
