@@ -26,6 +26,8 @@ ROOT = os.path.dirname(HERE)
 # instructions are counted: its loop of measured steps.
 CALLGRIND_STEPS = 500
 CALLGRIND_FUNCTION = "*runMeasuredSteps*"
+# The race under callgrind: this many aircraft.
+CALLGRIND_AIRCRAFT = 6
 
 
 class Benchmark:
@@ -129,7 +131,8 @@ def run_callgrind(build, smoke):
     steps = 20 if smoke else CALLGRIND_STEPS
     out = os.path.join(build, "bench", "callgrind.physics.out")
     cmd = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out,
-           "--toggle-collect=" + CALLGRIND_FUNCTION, bench.path(build), "--steps", str(steps)]
+           "--toggle-collect=" + CALLGRIND_FUNCTION, bench.path(build), "--steps", str(steps),
+           "--aircraft", str(CALLGRIND_AIRCRAFT)]
     r = subprocess.run(cmd, capture_output=True, text=True, timeout=3600)
     if r.returncode != 0:
         return "failed", [], (r.stderr.strip().splitlines() or ["exit %d" % r.returncode])[-1]
@@ -140,8 +143,9 @@ def run_callgrind(build, smoke):
                 total = int(line.split()[1])
     if not total:
         return "failed", [], "no instruction count in " + out
-    return "ok", [{"figure": "instructions per step", "value": round(total / steps), "unit": "instructions",
-                   "note": "callgrind, %d steps" % steps}], ""
+    return "ok", [{"figure": "instructions per step", "value": round(total / steps),
+                   "unit": "instructions",
+                   "note": "callgrind, %d aircraft, %d steps" % (CALLGRIND_AIRCRAFT, steps)}], ""
 
 
 def print_table(results, info):

@@ -89,8 +89,10 @@ void PhysicsScene::removeAircraft(Aircraft* aircraft) {
 
 void PhysicsScene::step(float dt) {
     ++stepCounter_;
+    markStage(StepStage::Aircraft);
     wind().update(dt);
     stepAircraft(dt);
+    markStage(StepStage::Objects);
     advanceObjects(dt);
     advanceWaterWaves(*this, dt);
     refileDynamicObjects();
@@ -100,6 +102,7 @@ void PhysicsScene::step(float dt) {
         Part* p = dynamic_cast<Part*>(o);
         if (p && p->aircraft() && !p->detached()) o->setNeverCollides(true);
     }
+    markStage(StepStage::Collision);
     collideFreeObjects();
     collideAircraftWithGrids();
     // Only the flags set for the aircraft tests go: other objects keep theirs.
@@ -107,9 +110,12 @@ void PhysicsScene::step(float dt) {
         for (int i = 0; i < a->partCount(); ++i) a->part(i)->setNeverCollides(false);
     collideAircraftPairs();
     collideAircraftWithTerrain();
+    markStage(StepStage::OdeStep);
     worldStep(dt);
+    markStage(StepStage::Matrices);
     updateAircraftMatrices(dt);
     updateFreeMatrices();
+    markStage(StepStage::Done);
 }
 
 void PhysicsScene::stepAircraft(float dt) {

@@ -35,6 +35,11 @@ inline constexpr int kViewFollow = 1;
 inline constexpr int kViewChase = 2;
 inline constexpr int kViewCockpit = 3;
 
+// The stages of one physics step, for a stage timer.
+enum class StepStage { Aircraft, Objects, Collision, OdeStep, Matrices, Done };
+// Called as each stage of PhysicsScene::step begins, and with Done at its end.
+using StepStageMark = void (*)(void* user, StepStage stage);
+
 struct PilotCamera {
     int viewType = kViewCockpit;
     std::array<PilotCameraView, 4> views{};
@@ -85,6 +90,11 @@ public:
     void worldStep(float dt);
     int stepCounter() const { return stepCounter_; }
     void setStepCounter(int n) { stepCounter_ = n; }
+    // A stage timer (the benchmarks'); null, the default, times nothing.
+    void setStepStageMark(StepStageMark mark, void* user) {
+        stageMark_ = mark;
+        stageUser_ = user;
+    }
 
     // The contact records that the last pair test or addContacts call gave
     // ODE.
@@ -163,6 +173,9 @@ private:
     void collideAircraftWithTerrain();
     void updateAircraftMatrices(float dt);
     void updateFreeMatrices();
+    void markStage(StepStage stage) {
+        if (stageMark_) stageMark_(stageUser_, stage);
+    }
     // A ball joint for this step from the part to its anchor in the aircraft
     // (its parent, else part 0) when the part has a body of its own.
     void tieToAircraft(Part& part);
@@ -185,4 +198,6 @@ private:
     ContactBuffer buffer_;
     std::vector<SceneObject*> candidates_;
     const HorizonPanorama* panorama_ = nullptr;
+    StepStageMark stageMark_ = nullptr;
+    void* stageUser_ = nullptr;
 };

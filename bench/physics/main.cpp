@@ -1,0 +1,165 @@
+// The physics benchmark: a headless race of N computer-piloted aircraft in
+// fixed 20 ms steps, timed per step and per stage of the step, with the
+// allocations the steps make. Figures as JSON lines on stdout.
+//
+//   bench_physics [--smoke] [--steps N] [--aircraft 1,2,6] [--model NAME]
+//                 [--landscape NAME] [--variant N] [--dist DIR]
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench/common/AllocationCounter.h"
+#include "bench/common/HeadlessRace.h"
+
+namespace {
+
+struct Options {
+    std::vector<int> counts{1, 2, 4, 6, 8};
+    int steps = 3000;
+    int warmup = 100;
+    std::string model = "ZI-1";
+    std::string landscape = "Siberia";
+    int variant = 1;
+};
+
+std::vector<int> parseCounts(const char* text) {
+    std::vector<int> out;
+    for (const char* p = text; *p;) {
+        char* end = nullptr;
+        long n = std::strtol(p, &end, 10);
+        if (end == p) break;
+        if (n > 0 && n <= 1000) out.push_back(static_cast<int>(n));
+        p = *end == ',' ? end + 1 : end;
+    }
+    return out;
+}
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const bool more = i + 1 < argc;
+        if (std::strcmp(argv[i], "--smoke") == 0) {
+            o.counts = {2};
+            o.steps = 10;
+            o.warmup = 2;
+        } else if (std::strcmp(argv[i], "--steps") == 0 && more) {
+            o.steps = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--aircraft") == 0 && more) {
+            o.counts = parseCounts(argv[++i]);
+            if (o.counts.empty()) return false;
+        } else if (std::strcmp(argv[i], "--model") == 0 && more) {
+            o.model = argv[++i];
+        } else if (std::strcmp(argv[i], "--landscape") == 0 && more) {
+            o.landscape = argv[++i];
+        } else if (std::strcmp(argv[i], "--variant") == 0 && more) {
+            o.variant = std::atoi(argv[++i]);
+        } else if (std::strcmp(argv[i], "--dist") == 0 && more) {
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+double percentile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+}  // namespace
+
+// The measured steps as the race takes them, and nothing else: callgrind
+// counts this function's instructions. `seconds` holds room for every step.
+__attribute__((noinline)) void runMeasuredSteps(bench::HeadlessRace& race, int steps, std::vector<double>& seconds) {
+    for (int i = 0; i < steps; ++i) {
+        bench::Clock::time_point start = bench::Clock::now();
+        race.step();
+        seconds[static_cast<size_t>(i)] = bench::secondsBetween(start, bench::Clock::now());
+    }
+}
+
+// The same steps with each stage timed, for the shares.
+__attribute__((noinline)) void runStagedSteps(bench::HeadlessRace& race, int steps, bench::StageTimes& times) {
+    for (int i = 0; i < steps; ++i) race.timedStep(times);
+}
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o)) {
+        std::fprintf(stderr,
+                     "usage: bench_physics [--smoke] [--steps N] [--aircraft 1,2,6] [--model NAME] "
+                     "[--landscape NAME] [--variant N] [--dist DIR]\n");
+        return 2;
+    }
+    const std::string dist = bench::distFolder(argc, argv);
+    const std::string course = o.landscape + std::to_string(o.variant + 1);
+    double perAircraftOne = 0;
+    for (int n : o.counts) {
+        if (n > PhysicsScene::kPilotSlots) {
+            std::fprintf(stderr, "%d aircraft: not run, a physics scene takes at most %d pilots\n", n,
+                         PhysicsScene::kPilotSlots);
+            continue;
+        }
+        std::string error;
+        bench::HeadlessRace race;
+        if (!race.loadLandscape(dist, o.landscape, o.variant, error) || !race.loadAircraft(dist, o.model, n, error)) {
+            std::fprintf(stderr, "bench_physics: %s\n", error.c_str());
+            return 1;
+        }
+        race.placeOnGrid();
+        for (int i = 0; i < o.warmup; ++i) race.step();
+
+        const std::string pilots = race.pilotCount() == n ? "computer pilots" : "pilots: fixed inputs";
+        const std::string note = std::to_string(n) + " x " + o.model + ", " + course + ", " + pilots;
+        std::fprintf(stderr, "%s\n", note.c_str());
+
+        // The plain steps give the step times and the allocations; as many
+        // again, timed per stage, give the shares.
+        std::vector<double> plain(static_cast<size_t>(o.steps));
+        const uint64_t before = bench::allocationCount();
+        runMeasuredSteps(race, o.steps, plain);
+        const uint64_t allocations = bench::allocationCount() - before;
+        bench::StageTimes times;
+        runStagedSteps(race, o.steps, times);
+
+        const double median = percentile(plain, 0.5) * 1000, p99 = percentile(plain, 0.99) * 1000;
+        double sum = 0;
+        for (double s : plain) sum += s;
+        const double mean = sum / static_cast<double>(plain.size()) * 1000;
+        const std::string tag = std::to_string(n) + " aircraft";
+        bench::printFigure("median step, " + tag, median, "ms", note);
+        bench::printFigure("p99 step, " + tag, p99, "ms", note);
+        bench::printFigure("real-time factor, " + tag, mean > 0 ? 20.0 / mean : 0, "x",
+                           "20 ms over the mean step of " + std::to_string(mean).substr(0, 6) + " ms");
+        bench::printFigure("median step per aircraft, " + tag, median / n, "ms",
+                           perAircraftOne > 0 ? "x" + std::to_string(median / n / perAircraftOne).substr(0, 4) +
+                                                    " of one aircraft's"
+                                              : "");
+        if (n == 1) perAircraftOne = median;
+        const double total = times.total();
+        if (total > 0) {
+            auto share = [&](const char* what, double t) {
+                bench::printFigure(std::string("share ") + what + ", " + tag, 100 * t / total, "%", "");
+            };
+            share("collision (world contacts)", times.collision);
+            share("ODE step", times.odeStep);
+            share("aerodynamics (wings, rotors, propellers)", times.aircraft);
+            share("computer pilots", times.pilots);
+            share("scene objects (advance, refile)", times.objects);
+            share("part matrices and shapes", times.matrices);
+            share("cameras and checkpoints", times.rest);
+        }
+        if (bench::allocationsCounted())
+            bench::printFigure("allocations per step, " + tag,
+                               static_cast<double>(allocations) / static_cast<double>(o.steps), "",
+                               std::to_string(allocations) + " in " + std::to_string(o.steps) + " steps");
+        std::fprintf(stderr, "%d aircraft: %d checkpoints passed, climbed %.1f m on average\n", n,
+                     race.checkpointsPassed(), static_cast<double>(race.meanClimb()));
+    }
+    return 0;
+}
