@@ -184,6 +184,27 @@ void AiPilot::drawCombatValues() {
 
 // --- Parameter file ---------------------------------------------------------------
 
+bool AiPilot::parseParams(std::string_view text, const std::string& fileName, AiParams& out, std::string& why) {
+    TokenReader reader(text, fileName);
+    AiParams read;
+    for (int i = 0; i < kParamCount; ++i) {
+        const ParamField& field = kParamFields[i];
+        bool ok = reader.skip(field.keyword) &&
+                  (field.value ? reader.readFloat(read.*field.value, field.keyword)
+                               : reader.readInt(read.skillLevel, field.keyword));
+        if (!ok) {
+            why = reader.error();
+            return false;
+        }
+    }
+    if (!(read.rollSensitivity > 0) || !(read.pitchSensitivity > 0)) {
+        why = fileName + ": rollSensitivity and pitchSensitivity must be above 0";
+        return false;
+    }
+    out = read;
+    return true;
+}
+
 bool AiPilot::loadParams(const std::string& folder, const std::string& name, std::string* why) {
     const std::string fileName = name + ".ap";
     const std::string path = joinPath(folder, fileName);
@@ -191,35 +212,13 @@ bool AiPilot::loadParams(const std::string& folder, const std::string& name, std
     std::string error;
     params_ = AiParams{};
     std::vector<uint8_t> bytes;
-    std::string readError;
-    if (readWholeFile(path, bytes, readError, kMaxFileBytes) == RC_OK) {
+    if (readWholeFile(path, bytes, error, kMaxFileBytes) == RC_OK) {
         std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        TokenReader reader(text, fileName);
-        AiParams read;
-        for (int i = 0; i < kParamCount && ok; ++i) {
-            const ParamField& field = kParamFields[i];
-            if (!reader.skip(field.keyword)) {
-                ok = false;
-            } else if (field.value) {
-                ok = reader.readFloat(read.*field.value, field.keyword);
-            } else {
-                ok = reader.readInt(read.skillLevel, field.keyword);
-            }
-        }
-        if (!ok) {
-            error = reader.error();
-        } else if (!(read.rollSensitivity > 0) || !(read.pitchSensitivity > 0)) {
-            ok = false;
-            error = fileName + ": rollSensitivity and pitchSensitivity must be above 0";
-        } else {
-            params_ = read;
-        }
+        ok = parseParams(text, fileName, params_, error);
     } else if (::access(path.c_str(), F_OK) == 0) {
         ok = false;
-        error = readError;
     }
     if (!ok) {
-        params_ = AiParams{};
         std::fprintf(stderr, "%s\n", error.c_str());
         if (why) *why = error;
     }
@@ -250,39 +249,39 @@ std::string AiPilot::courseFileName(int first, int second) {
     return "ai" + std::to_string(first) + "_" + std::to_string(second) + "_.dat";
 }
 
+void AiPilot::parseCourseData(std::string_view text, const std::string& fileName, const AiParams& params,
+                              std::array<WaypointValues, kMaxWaypoints>& saved, float& divisor) {
+    TokenReader reader(text, fileName);
+    // One value; false (nothing stored) at the end or on anything that is
+    // not a finite number.
+    auto readValue = [&reader](float& out) {
+        std::string_view token;
+        return reader.next(token) && parseFloatToken(token, out);
+    };
+    for (int w = 0; w < kMaxWaypoints; ++w) {
+        for (int k = 0; k < WaypointValues::kCount; ++k) {
+            float v = 0;
+            if (!readValue(v)) return;
+            // An offset that would turn a divisor to 0 or below is a failed
+            // read, so the pilot never divides by it.
+            if (k == WaypointValues::kHeadingDivisorOffset && !(params.rollSensitivity + v > 0)) return;
+            if (k == WaypointValues::kPitchDivisorOffset && !(params.pitchSensitivity + v > 0)) return;
+            saved[static_cast<size_t>(w)][k] = v;
+        }
+    }
+    float d = 0;
+    if (readValue(d) && d >= 1) divisor = d;
+}
+
 void AiPilot::loadCourseData(const std::string& folder, int first, int second) {
     saved_.fill(savedDefaults());
     divisor_ = 1;
     const std::string fileName = courseFileName(first, second);
     std::vector<uint8_t> bytes;
     std::string error;
-    if (readWholeFile(joinPath(folder, fileName), bytes, error, kMaxFileBytes) == RC_OK) {
-        std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        TokenReader reader(text, fileName);
-        // One value; false (nothing stored) at the end or on anything that is
-        // not a finite number.
-        auto readValue = [&reader](float& out) {
-            std::string_view token;
-            return reader.next(token) && parseFloatToken(token, out);
-        };
-        bool reading = true;
-        for (int w = 0; w < kMaxWaypoints && reading; ++w) {
-            for (int k = 0; k < WaypointValues::kCount && reading; ++k) {
-                float v = 0;
-                if (!readValue(v)) {
-                    reading = false;
-                    break;
-                }
-                // An offset that would turn a divisor to 0 or below is a
-                // failed read, so the pilot never divides by it.
-                if (k == WaypointValues::kHeadingDivisorOffset && !(params_.rollSensitivity + v > 0)) reading = false;
-                if (k == WaypointValues::kPitchDivisorOffset && !(params_.pitchSensitivity + v > 0)) reading = false;
-                if (reading) saved_[static_cast<size_t>(w)][k] = v;
-            }
-        }
-        float d = 0;
-        if (reading && readValue(d) && d >= 1) divisor_ = d;
-    }
+    if (readWholeFile(joinPath(folder, fileName), bytes, error, kMaxFileBytes) == RC_OK)
+        parseCourseData(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), fileName,
+                        params_, saved_, divisor_);
     writeFolderNote(joinPath(folder, "tmp.txt"), kTmpNoteText);
 }
 

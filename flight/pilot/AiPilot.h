@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "flight/aircraft/AircraftPilot.h"
 #include "platform/math/MathTypes.h"
@@ -153,6 +154,12 @@ public:
     void loadCourseData(const std::string& folder, int first, int second);
     bool saveCourseData(const std::string& folder, int first, int second) const;
     static std::string courseFileName(int first, int second);
+    // The two readers on a file's text (`fileName` names it in errors).
+    static bool parseParams(std::string_view text, const std::string& fileName, AiParams& out, std::string& why);
+    // Fills `saved` record by record until a read fails; the divisor when
+    // all 256 records read and it is a number of at least 1.
+    static void parseCourseData(std::string_view text, const std::string& fileName, const AiParams& params,
+                                std::array<WaypointValues, kMaxWaypoints>& saved, float& divisor);
 
     // --- Race -----------------------------------------------------------------
     void reset() override;
