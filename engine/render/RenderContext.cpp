@@ -1,7 +1,5 @@
 #include "engine/render/RenderContext.h"
 
-#include <filesystem>
-
 #include <strings.h>
 
 #include <algorithm>
@@ -18,20 +16,10 @@ namespace {
 
 const GfxViewport kNoViewport{};
 
-// The file a texture name stands for. Names from data stay inside the
-// current folder; program-made absolute paths are taken as they are.
+// The file a texture name stands for: a data name inside the current
+// folder, or a program-made path.
 bool cacheKey(const char* name, std::string& key) {
-    std::string_view n(name);
-    if (n.empty()) return false;
-    if (n.front() == '/') {
-        // A program-made folder may hold "..": a data name joined onto it
-        // has already been checked, so the folder is taken as it reads.
-        std::string normal = std::filesystem::path(n).lexically_normal().string();
-        if (!paths::staysInside(std::string_view(normal).substr(1))) return false;
-        key = paths::resolve(normal);
-        return true;
-    }
-    auto resolved = paths::resolveInside(n);
+    std::optional<std::string> resolved = paths::resolveLoadName(name);
     if (!resolved) return false;
     key = *resolved;
     return true;

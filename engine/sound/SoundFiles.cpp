@@ -229,7 +229,7 @@ Result loadWith(Parser parse, const char* fileName, std::unique_ptr<audio::Audio
                 audio::AudioDevice* device, bool is3D) {
     if (!device) return SNDERR_UNINITIALIZED;
     if (!fileName || !out) return RC_POINTER;
-    auto path = paths::resolveInside(fileName);
+    auto path = paths::resolveLoadName(fileName);
     if (!path) return RC_FAIL;
     std::vector<uint8_t> bytes;
     if (!readFileBytes(*path, &bytes)) return RC_FAIL;

@@ -1,5 +1,7 @@
 #include "platform/system/Paths.h"
 
+#include <filesystem>
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,6 +106,13 @@ std::optional<std::string> resolveInside(std::string_view name, std::string_view
     if (base.empty() || base == ".") return resolve(rel);
     if (base.back() != '/') base += '/';
     return resolve(base + rel);
+}
+
+std::optional<std::string> resolveLoadName(std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    if (name.front() != '/') return resolveInside(name);
+    std::string plain = std::filesystem::path(name).lexically_normal().string();
+    return resolve(plain);
 }
 
 std::string executableFolder() {

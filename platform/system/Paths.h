@@ -26,6 +26,12 @@ std::string resolve(std::string_view path);
 // the folder, else resolves it below `folder` ("." for the current folder).
 std::optional<std::string> resolveInside(std::string_view name, std::string_view folder = ".");
 
+// For loaders that take both kinds of name: a name starting with '/' was made
+// by the program from its own folders (which may hold ".."), and is taken as
+// it reads once made plain; any other name is a data name, resolved inside
+// the current folder.
+std::optional<std::string> resolveLoadName(std::string_view name);
+
 // The folder that holds the running executable (from /proc/self/exe), without
 // a trailing slash; empty when it cannot be read.
 std::string executableFolder();

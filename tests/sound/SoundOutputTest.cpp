@@ -154,7 +154,10 @@ TEST_F(SoundOutput, LoaderIsChosenByName) {
     write("sounds/Engine.WAV", wave);
     EXPECT_EQ(b.load("SOUNDS\\engine.wav", &device), RC_OK);
     EXPECT_EQ(b.load("..\\sounds\\engine.wav", &device), RC_FAIL);
-    EXPECT_EQ(b.load((root / "sounds/Engine.WAV").c_str(), &device), RC_FAIL);
+    // A program-made path (an aircraft's folder joined to its checked data
+    // name) is taken as it reads.
+    EXPECT_EQ(b.load((root / "sounds/../sounds/ENGINE.wav").c_str(), &device), RC_OK);
+    EXPECT_EQ(b.load("c:\\sounds\\engine.wav", &device), RC_FAIL);
 }
 
 TEST_F(SoundOutput, PlayStopRewindAndFrequency) {

@@ -57,3 +57,15 @@ TEST(Paths, ExecutableFolderIsAbsolute) {
     EXPECT_EQ(folder[0], '/');
     EXPECT_TRUE(fs::is_directory(folder));
 }
+
+TEST(Paths, LoadNamesAreDataNamesOrProgramPaths) {
+    const std::string base = std::filesystem::current_path().string();
+    std::filesystem::create_directories("dist/pics");
+    { std::ofstream("dist/pics/Menu.jpg") << "x"; }
+    // A program-made folder written with ".." reaches the file, letter case resolved.
+    EXPECT_EQ(paths::resolveLoadName(base + "/dist/../dist/PICS/menu.jpg").value(), base + "/dist/pics/Menu.jpg");
+    EXPECT_EQ(paths::resolveLoadName("dist\\pics\\MENU.JPG").value(), "dist/pics/Menu.jpg");
+    EXPECT_FALSE(paths::resolveLoadName("..\\secret.jpg"));
+    EXPECT_FALSE(paths::resolveLoadName("c:\\x.jpg"));
+    EXPECT_FALSE(paths::resolveLoadName(""));
+}

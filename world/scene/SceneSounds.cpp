@@ -55,13 +55,7 @@ std::unique_ptr<Sound3D> SceneSounds::loadFile(const std::string& fileName) {
     }
     std::optional<std::string> path = paths::resolveInside(fileName, soundsFolder_);
     if (!path) return nullptr;
-    // The sound loader takes names inside the current (program) folder.
-    std::string name = *path;
-    if (!name.empty() && name[0] == '/') {
-        std::error_code error;
-        std::filesystem::path cwd = std::filesystem::current_path(error);
-        name = std::filesystem::path(name).lexically_relative(cwd).string();
-    }
+    const std::string& name = *path;
     auto sound = std::make_unique<Sound3D>();
     if (name.empty() || failed(sound->load(name.c_str(), device_))) {
         std::fprintf(stderr, "scene sounds: %s could not be loaded as a mono sound; no sound\n", path->c_str());
