@@ -545,7 +545,8 @@ void PhysicsScene::limitElevation(const Vec3& eye, Vec3& target, float fieldOfVi
 }
 
 void PhysicsScene::clampViewToPanorama(const Vec3& eye, Vec3& target) {
-    if (!panorama_) return;
+    const HorizonPanorama* pano = panorama();
+    if (!pano) return;
     Vec3 offset = target - eye;
     if (vec3LengthSq(offset) <= 0) return;
     Vec3 d = vec3Normalize(offset), h;
@@ -553,7 +554,7 @@ void PhysicsScene::clampViewToPanorama(const Vec3& eye, Vec3& target) {
     if (!elevationOf(d, e, h)) return;
     float elevation = e * kRadToDeg;
     float halfView = view().fieldOfView * kRadToDeg * 0.5f;
-    float low = panorama_->minPitch() + halfView, high = panorama_->maxPitch() - halfView;
+    float low = pano->minPitch() + halfView, high = pano->maxPitch() - halfView;
     float held = std::clamp(elevation, low, std::max(low, high));
     if (held == elevation) return;
     // Turning toward the horizon by (elevation - held) lands on held.

@@ -20,7 +20,6 @@
 #include "world/scene/WindModel.h"
 
 class Aircraft;
-class HorizonPanorama;
 class Part;
 
 // One view of a pilot camera.
@@ -124,11 +123,9 @@ public:
     // A target above the eye is turned down by at most 0.4 x fieldOfView
     // (radians) of its elevation.
     static void limitElevation(const Vec3& eye, Vec3& target, float fieldOfView);
-    // On a photo landscape with a panorama, the view's elevation is kept
-    // within the panorama's limits less half the field of view.
+    // With the scene's panorama (a photo landscape), the view's elevation is
+    // kept within the panorama's pitch limits less half the field of view.
     void clampViewToPanorama(const Vec3& eye, Vec3& target);
-    // The photo landscape's panorama (not owned; null: none).
-    void setPanorama(const HorizonPanorama* panorama) { panorama_ = panorama; }
     // The aircraft's environment map by the scene's mode (1 a view map, 2 a
     // cube), the pilot's own parts not drawn into it.
     void renderEnvironmentMap(RenderContext& context, int pilot);
@@ -197,7 +194,6 @@ private:
     int lastContactCount_ = 0;
     ContactBuffer buffer_;
     std::vector<SceneObject*> candidates_;
-    const HorizonPanorama* panorama_ = nullptr;
     StepStageMark stageMark_ = nullptr;
     void* stageUser_ = nullptr;
 };

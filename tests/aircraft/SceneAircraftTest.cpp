@@ -58,14 +58,16 @@ TEST(PilotCameras, APanoramaHoldsTheViewInsideItsPitchLimits) {
     std::unique_ptr<FlightRun> run = runOf(kRig);
     ASSERT_TRUE(run);
     PhysicsScene& scene = run->scene();
-    HorizonPanorama panorama;
-    // Pitch limits -30 and 30; with half of a 45 degree view: -7.5 to 7.5.
-    panorama.setPlacement(0.5f, 60);
     struct Case {
         float elevation, after;
     };
     for (bool with : {false, true}) {
-        scene.setPanorama(with ? &panorama : nullptr);
+        if (with) {
+            auto panorama = std::make_unique<HorizonPanorama>();
+            // Pitch limits -30 and 30; with half of a 45 degree view: -7.5 to 7.5.
+            panorama->setPlacement(0.5f, 60);
+            scene.setPanorama(std::move(panorama));
+        }
         for (Case c : {Case{20, 7.5f}, Case{-20, -7.5f}, Case{5, 5}}) {
             Vec3 eye{0, 10, 0};
             Vec3 target = eye + Vec3{std::cos(c.elevation * kDegrees), std::sin(c.elevation * kDegrees), 0} * 30.0f;
@@ -73,7 +75,6 @@ TEST(PilotCameras, APanoramaHoldsTheViewInsideItsPitchLimits) {
             EXPECT_NEAR(elevationDegrees(eye, target), with ? c.after : c.elevation, 1e-3f) << c.elevation;
         }
     }
-    scene.setPanorama(nullptr);
 }
 
 TEST(PilotCameras, ViewsFromTheStartFollowAndChaseTheAircraft) {
