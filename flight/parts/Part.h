@@ -200,6 +200,19 @@ public:
         return true;
     }
     virtual void reset();
+    // The sounds of pickups and missiles follow the effects volume; other
+    // parts take the engine volume through setSoundVolume.
+    virtual void setEffectsVolume(int volume) { (void)volume; }
+
+    // --- Missile locks on this part ------------------------------------------
+    // Tracked by a launched missile; homed on by a live one (never cleared);
+    // squared distance of the last missile that looked at it.
+    bool missileTracked() const { return missileTracked_; }
+    void setMissileTracked(bool on) { missileTracked_ = on; }
+    bool missileHoming() const { return missileHoming_; }
+    void setMissileHoming(bool on) { missileHoming_ = on; }
+    float missileDistanceSquared() const { return missileDistanceSquared_; }
+    void setMissileDistanceSquared(float d) { missileDistanceSquared_ = d; }
 
     // --- Matrices -------------------------------------------------------
     virtual void updateRenderMatrix();
@@ -375,6 +388,9 @@ private:
     std::unique_ptr<ParticleEmitter> fireSmoke_;
     bool smokeQuadsMade_ = false;
     int bulletOwner_ = -1;
+    bool missileTracked_ = false;
+    bool missileHoming_ = false;
+    float missileDistanceSquared_ = 0;
     std::unique_ptr<EngineSound> engineSound_;
     std::unique_ptr<ShadowSets> shadowSets_;
     int soundFailed_ = 0;
