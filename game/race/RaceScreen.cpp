@@ -12,6 +12,8 @@
 #include "engine/render/RenderContext.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/DialGauge.h"
+#include "engine/sound/SoundBuffer.h"
+#include "engine/sound/SoundDevice.h"
 #include "engine/system/GameSettings.h"
 #include "engine/system/LanguageTable.h"
 #include "engine/ui/ScreenElement.h"
@@ -62,7 +64,13 @@ std::string viewName(int viewType) {
 
 RaceScreen::RaceScreen(DeviceUse use) : deviceUse_(use) {}
 
-RaceScreen::~RaceScreen() { RaceScreen::release(); }
+RaceScreen::~RaceScreen() {
+    RaceScreen::release();
+    for (SoundBuffer** s : {&endSound, &checkpointSound, &countdownBeep, &startSound, &winSound1, &winSound2}) {
+        delete *s;
+        *s = nullptr;
+    }
+}
 
 Result RaceScreen::load() {
     announceMs = 3000;
@@ -75,6 +83,15 @@ Result RaceScreen::load() {
         if (theGraphicsDevice && theGraphicsDevice->getBackBufferHeight() > 0)
             aspectRatio = static_cast<float>(theGraphicsDevice->getBackBufferWidth()) /
                           static_cast<float>(theGraphicsDevice->getBackBufferHeight());
+        if (theGameSettings.soundOn && theSoundDevice) {
+            loadSample(endSound, "endscene.kww");
+            loadSample(checkpointSound, "checkpointSound.wav");
+            loadSample(countdownBeep, "starting.wav");
+            loadSample(startSound, "start.wav");
+            loadSample(winSound1, "winningSound1.wav");
+            loadSample(winSound2, "winningSound2.wav");
+            if (endSound) endSound->setVolume(theGameSettings.musicVolume);
+        }
         openControllerDevices();
     }
     return RC_OK;
@@ -154,15 +171,29 @@ void RaceScreen::advanceCountdown() {
 void RaceScreen::countdownSounds() {
     if (paused || countdownElapsedMs >= countdownLengthMs) return;
     if (countdownElapsedMs > countdownLengthMs - 100) {
-        if (startSoundsPlayed == 0) ++startSoundsPlayed;
+        if (!startPlayed_) {
+            startPlayed_ = true;
+            ++startSoundsPlayed;
+            playSample(startSound);
+        }
     } else if (countdownElapsedMs % 1000 <= 100 && countdownElapsedMs >= 4000) {
         // One beep a second, however many frames fall in its first 100 ms.
         int second = countdownElapsedMs / 1000;
         if (second != lastBeepSecond_) {
             lastBeepSecond_ = second;
             ++beepsPlayed;
+            playSample(countdownBeep);
         }
     }
+}
+
+void RaceScreen::resetCountdown() {
+    countdownElapsedMs = 0;
+    raceRunning = false;
+    hudAlpha = 0;
+    stepAccumulatorMs = 0;
+    lastBeepSecond_ = -1;
+    startPlayed_ = false;
 }
 
 bool RaceScreen::isActionPressed(int action) const { return wasBindingPressed(binding(action)); }

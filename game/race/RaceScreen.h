@@ -25,6 +25,7 @@ class ScreenElement;
 class Label;
 class DialGauge;
 class Mesh;
+class SoundBuffer;
 
 class RaceScreen : public Screen {
 public:
@@ -58,6 +59,8 @@ public:
     // after `update`, its sounds and the intro camera.
     void advanceCountdown();
     void countdownSounds();
+    // Back to the start of the countdown: no steps, the HUD hidden.
+    void resetCountdown();
 
     bool isActionPressed(int action) const;
     bool isActionDown(int action) const;
@@ -141,6 +144,16 @@ public:
     std::string messageText;
     bool escapePressed = false;
 
+    // "endscene.kww", "checkpointSound.wav", "starting.wav", "start.wav",
+    // "winningSound1.wav", "winningSound2.wav"; loaded once, while sound is
+    // on and there is a sound device, and deleted with the screen.
+    SoundBuffer* endSound = nullptr;
+    SoundBuffer* checkpointSound = nullptr;
+    SoundBuffer* countdownBeep = nullptr;
+    SoundBuffer* startSound = nullptr;
+    SoundBuffer* winSound1 = nullptr;
+    SoundBuffer* winSound2 = nullptr;
+
     // Sounds the countdown played (tests and tools read them).
     int32_t beepsPlayed = 0;
     int32_t startSoundsPlayed = 0;
@@ -164,6 +177,7 @@ private:
     void zoom(int pilot, int action, int direction);
 
     int lastBeepSecond_ = -1;
+    bool startPlayed_ = false;
     int viewTypes_[8] = {3, 3, 3, 3, 3, 3, 3, 3};  // without a scene
 };
 
