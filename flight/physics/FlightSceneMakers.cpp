@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "flight/parts/Part.h"
+#include "flight/pickups/Missile.h"
+#include "flight/pickups/Pickup.h"
 #include "flight/physics/PhysicsScene.h"
 #include "world/objects/SceneryObjects.h"
 #include "world/objects/WorldObjectMakers.h"
@@ -21,6 +23,17 @@ void addFlightObjectMakers(SceneMakers& makers) {
         auto* physics = dynamic_cast<PhysicsScene*>(&scene);
         if (!physics) return nullptr;
         return std::make_unique<Part>(physics->odeWorld());
+    });
+    // Pickups and missiles are BODY objects once read.
+    makers.add(ObjectType::PICKUP, [](Scene& scene) -> std::unique_ptr<SceneObject> {
+        auto* physics = dynamic_cast<PhysicsScene*>(&scene);
+        if (!physics) return nullptr;
+        return std::make_unique<Pickup>(physics->odeWorld());
+    });
+    makers.add(ObjectType::MISSILE, [](Scene& scene) -> std::unique_ptr<SceneObject> {
+        auto* physics = dynamic_cast<PhysicsScene*>(&scene);
+        if (!physics) return nullptr;
+        return std::make_unique<Missile>(physics->odeWorld());
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the flight layer gives the landscape reader: every landscape is read
 // into a physics scene, and BODY lines become free parts in its ODE world.
-// Pickups and missiles add their lines with their classes.
+// PICKUP and MISSILE lines become pickups and missiles.
 #include "world/scene/SceneMakers.h"
 
 void addFlightObjectMakers(SceneMakers& makers);

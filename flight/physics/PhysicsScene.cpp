@@ -694,5 +694,8 @@ void PhysicsScene::setSoundVolumes() {
     if (sounds())
         for (int i = 0; i < sounds()->count(); ++i)
             if (Sound3D* s = sounds()->entry(i).sound.get()) s->setVolume(effects);
-    // Pickups and missiles join with their own sounds.
+    forEachObject([effects](SceneObject& o) {
+        Part* p = o.type() == ObjectType::BODY ? dynamic_cast<Part*>(&o) : nullptr;
+        if (p && !p->aircraft()) p->setEffectsVolume(effects);
+    });
 }
