@@ -90,6 +90,7 @@ bool HeadlessRace::loadAircraft(const std::string& dist, const std::string& mode
         if (!a) return false;
         aircraft_.push_back(a);
         pilots_.push_back(dynamic_cast<AiPilot*>(a->pilot()));
+        if (pilots_.back()) a->setComputerFlown(true);
     }
     targets_.assign(aircraft_.size(), 0);
     return true;
@@ -156,8 +157,16 @@ float HeadlessRace::meanClimb() const {
 
 void HeadlessRace::stepPilots() {
     for (size_t i = 0; i < aircraft_.size(); ++i) {
-        if (pilots_[i]) pilots_[i]->step(kStep, targets_[i]);
-        else holdFixedInputs(*aircraft_[i]);
+        if (!pilots_[i]) {
+            holdFixedInputs(*aircraft_[i]);
+            continue;
+        }
+        // A pilot stuck at rest is put back on its start slot.
+        if (pilots_[i]->stuck()) {
+            physics_->placeAtStart(static_cast<int>(i));
+            ++resets_;
+        }
+        pilots_[i]->step(kStep, targets_[i]);
     }
 }
 
@@ -191,6 +200,7 @@ void HeadlessRace::timedStep(StageTimes& times) {
     Clock::time_point piloted = Clock::now();
     physics_->step(kStep);
     physics_->updateCameras();
+    Clock::time_point cameras = Clock::now();
     passCheckpoints();
     Clock::time_point end = Clock::now();
     physics_->setStepStageMark(nullptr, nullptr);
@@ -202,7 +212,8 @@ void HeadlessRace::timedStep(StageTimes& times) {
     times.collision += secondsBetween(at(StepStage::Collision), at(StepStage::OdeStep));
     times.odeStep += secondsBetween(at(StepStage::OdeStep), at(StepStage::Matrices));
     times.matrices += secondsBetween(at(StepStage::Matrices), at(StepStage::Done));
-    times.rest += secondsBetween(piloted, at(StepStage::Aircraft)) + secondsBetween(at(StepStage::Done), end);
+    times.cameras += secondsBetween(piloted, at(StepStage::Aircraft)) + secondsBetween(at(StepStage::Done), cameras);
+    times.checkpoints += secondsBetween(cameras, end);
 }
 
 }  // namespace bench

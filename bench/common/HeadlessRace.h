@@ -41,8 +41,11 @@ double residentMb();
 
 // Wall time of each stage of the last race steps, in seconds, summed.
 struct StageTimes {
-    double pilots = 0, aircraft = 0, objects = 0, collision = 0, odeStep = 0, matrices = 0, rest = 0;
-    double total() const { return pilots + aircraft + objects + collision + odeStep + matrices + rest; }
+    double pilots = 0, aircraft = 0, objects = 0, collision = 0, odeStep = 0, matrices = 0, cameras = 0;
+    double checkpoints = 0;
+    double total() const {
+        return pilots + aircraft + objects + collision + odeStep + matrices + cameras + checkpoints;
+    }
 };
 
 class HeadlessRace {
@@ -78,6 +81,8 @@ public:
     int pilotCount() const;
     // Checkpoints passed by all aircraft together.
     int checkpointsPassed() const { return passed_; }
+    // Aircraft put back on the grid by their stuck pilots.
+    int resets() const { return resets_; }
     // Metres the aircraft's main parts are above their start, on average.
     float meanClimb() const;
 
@@ -95,6 +100,7 @@ private:
     std::vector<int> targets_;
     std::vector<float> startHeights_;
     int passed_ = 0;
+    int resets_ = 0;
     // The stage mark's readings within one step.
     std::array<Clock::time_point, 6> marks_{};
 };

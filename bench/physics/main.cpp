@@ -152,14 +152,15 @@ int main(int argc, char** argv) {
             share("computer pilots", times.pilots);
             share("scene objects (advance, refile)", times.objects);
             share("part matrices and shapes", times.matrices);
-            share("cameras and checkpoints", times.rest);
+            share("cameras", times.cameras);
+            share("checkpoint passage", times.checkpoints);
         }
         if (bench::allocationsCounted())
             bench::printFigure("allocations per step, " + tag,
                                static_cast<double>(allocations) / static_cast<double>(o.steps), "",
                                std::to_string(allocations) + " in " + std::to_string(o.steps) + " steps");
-        std::fprintf(stderr, "%d aircraft: %d checkpoints passed, climbed %.1f m on average\n", n,
-                     race.checkpointsPassed(), static_cast<double>(race.meanClimb()));
+        std::fprintf(stderr, "%d aircraft: %d checkpoints passed, %d put back at the start, %.1f m above the start\n",
+                     n, race.checkpointsPassed(), race.resets(), static_cast<double>(race.meanClimb()));
     }
     return 0;
 }
