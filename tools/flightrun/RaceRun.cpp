@@ -136,6 +136,7 @@ bool flyRace(const RaceScript& script, const std::string& name, const std::strin
         }
         scene->step(kStep);
         if (touchesObject(*aircraft, *scene->checkpoint(next))) {
+            ++result.checkpoints;
             if (++next == checkpoints) {
                 next = 0;
                 ++lap;
@@ -221,7 +222,7 @@ std::string raceResultLine(const RaceScript& script, const RaceResult& r, int ra
     }
     std::snprintf(buffer, sizeof buffer, " time %.2f", static_cast<double>(r.seconds));
     line += buffer;
-    line += " crashes " + std::to_string(r.crashes) + " resets " + std::to_string(r.resets) + " offcourse " +
+    line += " checkpoints " + std::to_string(r.checkpoints) + " crashes " + std::to_string(r.crashes) + " resets " + std::to_string(r.resets) + " offcourse " +
             std::to_string(r.offCourse);
     std::snprintf(buffer, sizeof buffer, " divisor %g", static_cast<double>(r.divisor));
     return line + buffer;

@@ -30,6 +30,8 @@ struct RaceResult {
     std::string aircraft;
     std::vector<float> lapSeconds;
     bool finished = false;
+    // Checkpoints touched in all.
+    int checkpoints = 0;
     int crashes = 0;
     int resets = 0;
     int offCourse = 0;
