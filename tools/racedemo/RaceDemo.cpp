@@ -125,6 +125,8 @@ void RaceDemo::restart() {
     finishedMs_ = -1;
     lapMs_ = 0;
     restMs = 0;
+    outOfAreaMs_ = crashWaitMs_ = 0;
+    crashed_ = false;
     keyAileron = keyElevator = keyRudder = keyThrottle = 0;
     const Part* main = aircraft_->part(0);
     Matrix r = main ? main->rotationMatrix() : Matrix();
@@ -168,11 +170,24 @@ void RaceDemo::update() {
 void RaceDemo::stepControls() {
     if (!aircraft_) return;
     restMs = aircraft_->atRest() ? restMs + 20 : 0;
+    // Out of the flying area or crashed for too long: back to the start.
+    outOfAreaMs_ = distanceToAreaEdge(*aircraft_, *scene) < 0 ? outOfAreaMs_ + 20 : 0;
+    if (aircraft_->takeStatus().code == kStatusCrash) crashed_ = true;
+    if (crashed_) crashWaitMs_ += 20;
+    if (outOfAreaMs_ > 2500 || crashWaitMs_ > 4500) resetBlink();
+    if (outOfAreaMs_ > 5000 || crashWaitMs_ > 6000) {
+        scene->placeAtStart(0);
+        outOfAreaMs_ = crashWaitMs_ = 0;
+        crashed_ = false;
+        ++resets_;
+    }
+    advanceBlink(20);
     // After the finish the pilot flies on.
     if ((options_.computerPilot || finishedMs_ >= 0) && pilot_) {
         aircraft_->setComputerFlown(true);
         aircraft_->mixer().setExpoAll(false);
         if (pilot_->stuck()) scene->placeAtStart(0);
+        pilot_->setupWaypoints();
         pilot_->step(0.02f, progress_.checkpoint(0));
         return;
     }

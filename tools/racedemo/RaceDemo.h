@@ -37,6 +37,7 @@ public:
 
     const RaceProgress& progress() const { return progress_; }
     bool finished() const { return finishedMs_ >= 0; }
+    int resets() const { return resets_; }
     // Why load failed, for the tool's message.
     const std::string& error() const { return error_; }
 
@@ -50,5 +51,8 @@ private:
     CameraPath intro_;
     int32_t finishedMs_ = -1;
     int32_t lapMs_ = 0;
+    int32_t outOfAreaMs_ = 0, crashWaitMs_ = 0;
+    bool crashed_ = false;
+    int resets_ = 0;
     std::string error_;
 };

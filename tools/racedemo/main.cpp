@@ -188,9 +188,9 @@ int main(int argc, char** argv) {
             status = 1;
         } else {
             const RaceProgress& p = demo->progress();
-            std::printf("racedemo: %d frames, %d steps, lap %d of %d, race time %s%s\n", demo->frameCount,
-                        demo->stepCount, p.lap(0), p.lapCount(), formatRaceTime(p.nowMs()).c_str(),
-                        demo->finished() ? ", finished" : "");
+            std::printf("racedemo: %d frames, %d steps, lap %d of %d, race time %s, %d resets%s\n",
+                        demo->frameCount, demo->stepCount, p.lap(0), p.lapCount(), formatRaceTime(p.nowMs()).c_str(),
+                        demo->resets(), demo->finished() ? ", finished" : "");
         }
         demo.reset();
         if (!screenshot.empty() && status == 0 && !host.wroteScreenshot()) status = 1;
