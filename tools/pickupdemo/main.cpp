@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/GraphicsDevice.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderContext.h"
 #include "flight/aircraft/Aircraft.h"
@@ -26,7 +27,9 @@
 #include "flight/pickups/Missile.h"
 #include "flight/pickups/Pickup.h"
 #include "platform/image/Image.h"
+#include "platform/math/Maths.h"
 #include "platform/system/FileBytes.h"
+#include "platform/window/Window.h"
 #include "tools/kwimage/KwImageWriter.h"
 #include "world/scene/LandscapeLoader.h"
 
@@ -243,6 +246,56 @@ int run(const std::string& folder, const std::string& models) {
     return 1;
 }
 
+int screenshot(const std::string& folder, const std::string& file) {
+    WindowDesc desc;
+    desc.title = "Skimmerdash pickups";
+    desc.width = 640;
+    desc.height = 480;
+    desc.visible = false;
+    std::string error;
+    auto window = Window::create(desc, &error);
+    if (!window) {
+        std::fprintf(stderr, "pickupdemo: no window: %s\n", error.c_str());
+        return 1;
+    }
+    auto graphics = std::make_unique<GraphicsDevice>(window.get());
+    if (failed(graphics->createDirect3D()) || failed(graphics->createDevice(false, 0, 0, false))) {
+        std::fprintf(stderr, "pickupdemo: no graphics device\n");
+        return 1;
+    }
+    auto context = std::make_unique<RenderContext>(graphics.get());
+    std::unique_ptr<PhysicsScene> scene = loadFixture(*context, folder);
+    if (!scene) return 1;
+    Vec3 eye{12, 24, -75}, target{0, 20, -35}, up{0, 1, 0};
+    GfxDevice* device = graphics->getD3DDevice();
+    int w = graphics->getBackBufferWidth(), h = graphics->getBackBufferHeight();
+    const int frames = 100;
+    for (int frame = 0; frame < frames; ++frame) {
+        context->beginScene();
+        graphics->clearTargetAndZBuffer(scene->light().clearColour, 1.0f);
+        context->setProjectionTransform(matrixPerspectiveFovLH(scene->view().fieldOfView, RenderContext::aspectOf(w, h),
+                                                               scene->view().nearPlane, scene->view().farPlane));
+        scene->step(0.02f);
+        scene->updateObjects(0.02f);
+        scene->render(matrixLookAtLH(eye, target, up), eye, target, up);
+        context->endScene();
+        if (frame == frames - 1) {
+            std::vector<uint32_t> pixels = device->readRenderTarget();
+            if (pixels.size() < size_t(w) * size_t(h)) return 1;
+            Image image(w, h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) image.setPixel(x, y, 0xFF000000u | pixels[size_t(y) * size_t(w) + size_t(x)]);
+            if (failed(writeFileReplacing(file, encodePng(image), error))) {
+                std::fprintf(stderr, "pickupdemo: %s\n", error.c_str());
+                return 1;
+            }
+        }
+        graphics->present();
+    }
+    std::printf("pickupdemo: %d frames, drawn %d of %d objects\n", frames, scene->drawnCount(), scene->objectCount());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -251,8 +304,10 @@ int main(int argc, char** argv) {
         return writeFixture(argv[2]) && checkFixture(context, argv[2]) ? 0 : 1;
     }
     if (argc == 4 && std::strcmp(argv[1], "run") == 0) return run(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--screenshot") == 0) return screenshot(argv[2], argv[3]);
     std::fprintf(stderr,
                  "usage: sd_pickupdemo write <folder>\n"
-                 "       sd_pickupdemo run <folder> <models folder>\n");
+                 "       sd_pickupdemo run <folder> <models folder>\n"
+                 "       sd_pickupdemo --screenshot <folder> <file.png>\n");
     return 2;
 }
