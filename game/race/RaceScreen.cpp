@@ -11,6 +11,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/DialGauge.h"
 #include "engine/sound/SoundBuffer.h"
 #include "engine/sound/SoundDevice.h"
@@ -78,6 +79,7 @@ Result RaceScreen::load() {
     if (theScreenHost) lastClockMs = theScreenHost->now();
     if (deviceUse_ == kWithDevice) {
         Result r = Screen::load();
+        if (r == RC_OK) showLoading();
         if (r == RC_OK) r = loadHud();
         if (r != RC_OK) return r;
         if (theGraphicsDevice && theGraphicsDevice->getBackBufferHeight() > 0)
@@ -95,6 +97,21 @@ Result RaceScreen::load() {
         openControllerDevices();
     }
     return RC_OK;
+}
+
+void RaceScreen::showLoading() {
+    if (!theGraphicsDevice || !theRenderContext || !theScreenHost) return;
+    Button loading(languageTable.text(234).c_str(), 0.4f, 0.45f, 0.2f, 0.075f, theGraphicsDevice, buttonTexture,
+                   nullptr);
+    loading.setTextScale(1.3f);
+    // Twice, so both buffers of a flipping chain show it.
+    for (int i = 0; i < 2; ++i) {
+        theRenderContext->beginScene();
+        theGraphicsDevice->clearTargetAndZBuffer(0xff000000u, 1.0f);
+        drawButton(&loading);
+        theRenderContext->endScene();
+        theGraphicsDevice->present();
+    }
 }
 
 void RaceScreen::release() {
@@ -362,9 +379,21 @@ void RaceScreen::applySoundVolumes() {
 }
 
 void RaceScreen::updateListener(int pilot, Aircraft& aircraft) {
-    (void)pilot;
-    (void)aircraft;
-    if (scene) scene->updatePartSounds();
+    if (!scene) return;
+    const PilotCameraView& view = scene->camera(std::clamp(pilot, 0, 7)).views[static_cast<size_t>(
+        std::clamp(viewType(pilot), 0, 3))];
+    if (theSoundDevice && theSoundDevice->listener()) {
+        SoundListener* listener = theSoundDevice->listener();
+        Vec3 front = view.target - view.eye;
+        float length = std::sqrt(front.x * front.x + front.y * front.y + front.z * front.z);
+        if (length > 0) front = front * (1 / length);
+        const Vec3 v = aircraft.velocity();
+        listener->setPosition(Vector3(view.eye.x, view.eye.y, view.eye.z));
+        listener->setOrientation(Vector3(front.x, front.y, front.z), Vector3(view.up.x, view.up.y, view.up.z));
+        listener->setVelocity(Vector3(v.x, v.y, v.z));
+    }
+    scene->updatePartSounds();
+    scene->updateSounds(view.eye, frameMs);
 }
 
 void RaceScreen::updatePrecipitation() {

@@ -162,6 +162,8 @@ protected:
     DeviceUse deviceUse_;
 
 private:
+    // The loading button on black, presented twice.
+    void showLoading();
     Result loadHud();
     void releaseHud();
 
