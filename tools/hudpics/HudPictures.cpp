@@ -45,16 +45,17 @@ Image horizonBar() {
 }
 
 // The pitch ladder: row v = pitch / 360 + 0.5 shows that pitch, a mark every
-// 10 degrees and a number every 30.
+// 10 degrees and a number every 30. As narrow as the element draws it, so the
+// marks are not filtered away.
 Image pitchTape(const pk::Lettering& letters, bool haveLetters) {
-    const int w = 64, h = 1024;
+    const int w = 32, h = 1024;
     Image image = clear(w, h);
     for (int pitch = -180; pitch <= 180; pitch += 10) {
         float y = (static_cast<float>(pitch) / 360 + 0.5f) * h;
         bool major = pitch % 30 == 0;
-        pk::line(image, 2, y, major ? 26 : 14, y, pitch == 0 ? 3.0f : 1.6f, kWhite);
+        pk::line(image, 1, y, major ? 13 : 7, y, pitch == 0 ? 3.0f : 2.0f, kWhite);
         if (major && haveLetters && pitch > -180 && pitch < 180)
-            letters.paint(image, std::to_string(std::abs(pitch)), 30, y + 6, 16, kWhite, pk::Align::Left, false);
+            letters.paint(image, std::to_string(std::abs(pitch)), 14, y + 4, 11, kWhite, pk::Align::Left, false);
     }
     return image;
 }
