@@ -257,13 +257,13 @@ Design ez2() {
 Design ez4() {
     PlaneNumbers n{
         "EZ-4", 1, "Sport", {65, 65, 65, 55, 0, 0},
-        1.6f, {0.09f, 0.17f, 0.09f}, 0.03f, 0.18f, 0.3f,
-        {0.325f, -0.045f, 0.02f}, 0.087f, -0.0349f, 0.65f, 0.25f, 0.16f, 0.18f,
+        1.4f, {0.09f, 0.17f, 0.09f}, 0.03f, 0.18f, 0.3f,
+        {0.36f, -0.045f, 0.02f}, 0.087f, -0.0436f, 0.72f, 0.24f, 0.16f, 0.18f,
         {0, 0.01f, -0.78f}, 0.5f, 0.13f, 0.10f,
         {0, 0.095f, -0.81f}, 0.17f, 0.16f, 0.09f,
-        1, 8100, 0.5f, 1, 1, 1, 900, {0, 0, 0.14f}, {0, 0, 0.30f}, true,
+        1, 7000, 0.35f, 1, 1, 1, 900, {0, 0, 0.14f}, {0, 0, 0.30f}, true,
         0.37f, 9, 7,
-        {0.16f, -0.18f, 0.10f}, 0.045f, {0, -0.045f, -0.80f}, 0.02f, -1,
+        {0.16f, -0.18f, -0.06f}, 0.045f, {0, -0.18f, 0.25f}, 0.04f, 1,
         "piston.wav",
         sections({{0.355f, 0, 0.0f, 0.03f, 0.03f, 2.4f},
                   {0.33f, 0, 0.0f, 0.05f, 0.05f, 2.6f},
@@ -291,9 +291,9 @@ Design ez5() {
         {0.3f, 0.03f, 0}, 0.07f, -0.0349f, 0.6f, 0.17f, 0.10f, 0.18f,
         {0, 0.03f, -0.85f}, 0.36f, 0.09f, 0.07f,
         {0, 0.085f, -0.88f}, 0.14f, 0.12f, 0.07f,
-        4, 18000, 1, 6.5f, 1, 1, 400, {0, 0, 0.04f}, {0, 0.052f, -0.14f}, true,
+        4, 18000, 1, 6.5f, 1, 1, 400, {0, 0, 0.04f}, {0, 0.035f, -0.14f}, true,
         0, 0, 0,
-        {}, 0, {}, 0, 1,
+        {0.09f, -0.07f, -0.04f}, 0.035f, {0, -0.07f, 0.20f}, 0.035f, 1,
         "rocket.wav",
         sections({{0.36f, 0, -0.005f, 0.006f, 0.006f, 2.0f},
                   {0.33f, 0, -0.006f, 0.026f, 0.028f, 2.0f},
@@ -317,13 +317,13 @@ Design ez5() {
 Design ez6() {
     PlaneNumbers n{
         "EZ-6", 2, "Pylon racer", {100, 85, 55, 90, 0, 0},
-        1.3f, {0.06f, 0.11f, 0.06f}, 0.02f, 0.12f, 0.3f,
-        {0.25f, -0.01f, 0.02f}, 0.035f, -0.0175f, 0.5f, 0.23f, 0.14f, 0.2f,
+        1.1f, {0.06f, 0.11f, 0.06f}, 0.02f, 0.12f, 0.3f,
+        {0.275f, -0.01f, 0.02f}, 0.07f, -0.0349f, 0.55f, 0.23f, 0.14f, 0.2f,
         {0, 0.012f, -0.68f}, 0.38f, 0.11f, 0.08f,
         {0, 0.075f, -0.70f}, 0.14f, 0.15f, 0.08f,
-        3, 13000, 0.8f, 1, 1, 2, 900, {0, 0, 0.08f}, {0, 0, 0.29f}, false,
-        0.35f, 7, 7,
-        {0.13f, -0.15f, 0.10f}, 0.035f, {0, -0.035f, -0.69f}, 0.015f, -1,
+        3, 11000, 0.4f, 1, 1, 2, 900, {0, 0, 0.08f}, {0, 0, 0.29f}, false,
+        0.35f, 7, 8,
+        {0.13f, -0.15f, -0.05f}, 0.035f, {0, -0.15f, 0.24f}, 0.032f, 1,
         "electric.wav",
         sections({{0.335f, 0, 0.0f, 0.026f, 0.026f, 2.2f},
                   {0.31f, 0, 0.0f, 0.04f, 0.04f, 2.2f},
@@ -409,13 +409,14 @@ Design ez3() {
     motor.exhaust = motor.offset;
     d.parts.push_back(motor);
 
-    PartDesign main = plainPart("rotor", Shape::MainRotor, {0, 0.25f, 0.035f});
+    PartDesign main = plainPart("rotor", Shape::MainRotor, {0, 0.25f, 0});
     main.type = 4;
     main.subtype = 5;
     main.role = 5;
     main.parent = 2;
     main.engineIndex = 2;
-    main.inc = 0.1396f;
+    main.inc = 0;
+    main.di = 0.02f;
     main.rotorMode = 3;
     main.span = 0.35f;
     main.rootChord = main.tipChord = 0.035f;
@@ -438,8 +439,8 @@ Design ez3() {
     tail.rotorMode = 3;
     tail.span = 0.08f;
     tail.rootChord = tail.tipChord = 0.016f;
-    tail.minPitch = -4;
-    tail.maxPitch = 6;
+    tail.minPitch = -3;
+    tail.maxPitch = 7;
     tail.gearRatio = 1.778f;
     tail.cyclic = 0;
     tail.procession = 0.02f;
