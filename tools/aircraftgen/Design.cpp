@@ -409,21 +409,25 @@ Design ez3() {
     motor.exhaust = motor.offset;
     d.parts.push_back(motor);
 
-    PartDesign main = plainPart("rotor", Shape::MainRotor, {0, 0.25f, 0});
+    // Over the centre of mass and leaning a little sideways against the tail
+    // rotor's push; its precession damps the body's pitch and roll rates.
+    // The tail rotor holds no heading of its own (role 5): the rudder
+    // channel trims it.
+    PartDesign main = plainPart("rotor", Shape::MainRotor, {0, 0.25f, 0.001f});
     main.type = 4;
     main.subtype = 5;
     main.role = 5;
     main.parent = 2;
     main.engineIndex = 2;
     main.inc = 0;
-    main.di = 0.02f;
+    main.di = 0.018f;
     main.rotorMode = 3;
     main.span = 0.35f;
     main.rootChord = main.tipChord = 0.035f;
     main.minPitch = main.maxPitch = 3.2f;
     main.gearRatio = 8;
     main.cyclic = 0.7f;
-    main.procession = 0.05f;
+    main.procession = 0.3f;
     main.inputs = {{7, 0}, {0, 1}, {1, -1}};
     main.material = 1;
     main.maxForce = main.maxTorque = 1000;
