@@ -122,8 +122,14 @@ void RaceScreen::release() {
 
 int32_t RaceScreen::run() {
     int32_t r = Screen::run();
+    // No key edge of the race leaks into the next screen.
     pollInput();
     pollInput();
+    if (deviceUse_ == kWithDevice && theGraphicsDevice && theGraphicsDevice->getD3DDevice()) {
+        GfxDevice* device = theGraphicsDevice->getD3DDevice();
+        device->setTextureStageState(0, GFXTSS_MAGFILTER, GFXTEXF_LINEAR);
+        device->setTextureStageState(0, GFXTSS_MINFILTER, GFXTEXF_LINEAR);
+    }
     return r;
 }
 
@@ -347,8 +353,7 @@ void RaceScreen::setupViewAndStart() {
     int type = photoLandscape ? 0 : theGameSettings.viewSettings.view % 4;
     setViewType(0, type);
     if (scene && !photoLandscape) {
-        int start = theGameSettings.viewSettings.startPosition;
-        scene->setStartSlot(0, start <= 0 ? start : 0);
+        scene->setStartSlot(0, startIndexFor(theGameSettings.viewSettings.startPosition));
     }
     setView(type, false);
     if (scene) {

@@ -54,6 +54,9 @@ public:
     // What every mode does after setupScene: pilot 0's view and start
     // point, zoom distances and wind from the settings.
     void setupViewAndStart();
+    // Pilot 0's start index for the Start Position setting: the setting when
+    // 0 or less (-1 the scene's special start point), else 0.
+    static int startIndexFor(int startPosition) { return startPosition <= 0 ? startPosition : 0; }
 
     // The countdown, before `update`: its clock and the HUD fade; then,
     // after `update`, its sounds and the intro camera.

@@ -250,6 +250,9 @@ TEST_F(RaceScreenTest, ViewNamesAndStartPositions) {
     EXPECT_EQ(race->announceMs, 0);
     race->setView(3, false);
     EXPECT_NEAR(race->fieldOfView, 3.14159265f / 4, 1e-6f);
+    EXPECT_EQ(RaceScreen::startIndexFor(3), 0);
+    EXPECT_EQ(RaceScreen::startIndexFor(0), 0);
+    EXPECT_EQ(RaceScreen::startIndexFor(-1), -1);
     theGameSettings.viewSettings.view = -2;
     race->setupViewAndStart();
     EXPECT_EQ(race->viewType(0), -2);  // the remainder keeps its sign
