@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -113,6 +114,32 @@ TEST_F(SampleAircraftTest, EveryPlaneGlidesTwentySecondsFromFiftyMetres) {
         EXPECT_GT(a.position().y, 1);
         EXPECT_LT(start - a.position().y, 50);
         EXPECT_LT(fastestSink, 4);
+    }
+}
+
+TEST_F(SampleAircraftTest, TheHelicopterRisesOnItsThrottleWithoutSpinning) {
+    struct Case {
+        int output;
+        bool rises;
+    } cases[] = {{-500, false}, {600, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        std::unique_ptr<FlightRun> run = fly(onTheRunway("EZ-3") + "at 0 channel p 2 " + std::to_string(c.output) + "\n");
+        ASSERT_TRUE(run);
+        Aircraft& a = run->pilot(0);
+        const float ground = a.position().y;
+        float highest = 0, fastestYaw = 0;
+        for (int step = 0; step < 500; ++step) {
+            run->step();
+            highest = std::max(highest, a.position().y - ground);
+            fastestYaw = std::max(fastestYaw, std::fabs(a.angularVelocity().y));
+        }
+        // Above 2 m within 10 s, turning under 30 degrees a second; held
+        // down on a low throttle.
+        if (c.rises) EXPECT_GT(highest, 2);
+        else EXPECT_LT(highest, 0.1f);
+        EXPECT_LT(fastestYaw, 30 * 3.14159f / 180);
+        EXPECT_FALSE(a.wrecked());
     }
 }
 
