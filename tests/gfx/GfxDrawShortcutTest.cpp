@@ -217,6 +217,73 @@ TEST_F(GfxDrawShortcutTest, OneColouredVertexStillModulates) {
     tex->release();
 }
 
+TEST_F(GfxDrawShortcutTest, TheColourTheStagesUseIsTheOneDrawn) {
+    // An opaque white texture under every case: the colour and alpha come
+    // from the vertices, the texture factor or the material, never from the
+    // texture; the target is blue and source-alpha blending is on.
+    GfxTexture* tex = levelTexture(4, 4, 1, {0xFFFFFFFF});
+    ASSERT_TRUE(tex);
+    device->setTexture(0, tex);
+    blendSourceAlpha();
+    GfxMaterial red;
+    red.diffuse = red.ambient = red.emissive = {1, 0, 0, 1};
+    device->setMaterial(&red);
+    device->setRenderState(GFXRS_AMBIENT, 0xFFFFFFFF);
+    struct Case {
+        const char* what;
+        uint32_t arg2;  // with the texture in both stage operations
+        uint32_t vertex, factor;
+        bool lit;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"vertex colour", GFXTA_DIFFUSE, 0xFF00FF00, 0xFFFFFFFF, false, 0x00FF00},
+        {"vertex colour, half alpha", GFXTA_DIFFUSE, 0x80FF0000, 0xFFFFFFFF, false, 0x80007F},
+        {"vertex colour, lighting on", GFXTA_DIFFUSE, 0xFF00FF00, 0xFFFFFFFF, true, 0x00FF00},
+        {"white vertices", GFXTA_DIFFUSE, 0xFFFFFFFF, 0xFF00FF00, false, 0xFFFFFF},
+        {"white vertices, lighting on", GFXTA_DIFFUSE, 0xFFFFFFFF, 0xFF00FF00, true, 0xFFFFFF},
+        {"factor, white vertices", GFXTA_TFACTOR, 0xFFFFFFFF, 0xFF00FF00, false, 0x00FF00},
+        {"factor, half alpha", GFXTA_TFACTOR, 0xFFFFFFFF, 0x80FF0000, false, 0x80007F},
+        {"factor, lighting on", GFXTA_TFACTOR, 0xFFFFFFFF, 0xFFFF0000, true, 0xFF0000},
+        {"factor, coloured vertices", GFXTA_TFACTOR, 0xFF0000FF, 0xFF00FF00, false, 0x00FF00},
+    };
+    uint32_t x = 0;
+    for (const Case& c : cases) {
+        device->setTextureStageState(0, GFXTSS_COLOROP, GFXTOP_MODULATE);
+        device->setTextureStageState(0, GFXTSS_COLORARG1, GFXTA_TEXTURE);
+        device->setTextureStageState(0, GFXTSS_COLORARG2, c.arg2);
+        device->setTextureStageState(0, GFXTSS_ALPHAOP, GFXTOP_MODULATE);
+        device->setTextureStageState(0, GFXTSS_ALPHAARG1, GFXTA_TEXTURE);
+        device->setTextureStageState(0, GFXTSS_ALPHAARG2, c.arg2);
+        device->setRenderState(GFXRS_TEXTUREFACTOR, c.factor);
+        device->setRenderState(GFXRS_LIGHTING, c.lit ? 1 : 0);
+        drawQuad(float(x), 0, float(x + 8), 8, c.vertex);
+        uint32_t got = pixel(device->readRenderTarget(), x + 4, 4);
+        EXPECT_TRUE(near(got, c.expected)) << c.what << ": " << std::hex << got;
+        x += 10;
+    }
+    // Both stage-0 arguments the diffuse colour, with a second stage that
+    // multiplies by the factor: white vertices take the factor's colour.
+    device->setTextureStageState(0, GFXTSS_COLOROP, GFXTOP_SELECTARG1);
+    device->setTextureStageState(0, GFXTSS_COLORARG1, GFXTA_DIFFUSE);
+    device->setTextureStageState(0, GFXTSS_ALPHAOP, GFXTOP_SELECTARG1);
+    device->setTextureStageState(0, GFXTSS_ALPHAARG1, GFXTA_DIFFUSE);
+    device->setTextureStageState(1, GFXTSS_COLOROP, GFXTOP_MODULATE);
+    device->setTextureStageState(1, GFXTSS_COLORARG1, GFXTA_CURRENT);
+    device->setTextureStageState(1, GFXTSS_COLORARG2, GFXTA_TFACTOR);
+    device->setTextureStageState(1, GFXTSS_ALPHAOP, GFXTOP_MODULATE);
+    device->setTextureStageState(1, GFXTSS_ALPHAARG1, GFXTA_CURRENT);
+    device->setTextureStageState(1, GFXTSS_ALPHAARG2, GFXTA_TFACTOR);
+    device->setRenderState(GFXRS_TEXTUREFACTOR, 0x80FF0000);
+    device->setRenderState(GFXRS_LIGHTING, 0);
+    drawQuad(float(x), 0, float(x + 8), 8);
+    uint32_t got = pixel(device->readRenderTarget(), x + 4, 4);
+    EXPECT_TRUE(near(got, 0x80007F)) << std::hex << got;
+    device->setTextureStageState(1, GFXTSS_COLOROP, GFXTOP_DISABLE);
+    device->setTexture(0, nullptr);
+    tex->release();
+}
+
 TEST_F(GfxDrawShortcutTest, SignedTexelsAreClampedBeforeTheNextStage) {
     // V8U8 with u = -64 (about -0.5) reads as red -0.5; the stage result is
     // clamped to 0 before stage 1 adds the diffuse colour.

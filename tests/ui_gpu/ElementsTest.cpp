@@ -145,6 +145,34 @@ TEST_F(Elements, TypewriterShowsOneCharacterEvery50Ms) {
     EXPECT_EQ(t.getShownCount(), 5);
 }
 
+TEST_F(Elements, LabelTextAndShadowKeepTheirColours) {
+    installTestFont();
+    struct Case {
+        uint32_t text, shadow;
+    };
+    // Ink covers x 1..9 and y 4..16 from the text origin; the shadow lies 2
+    // pixels right and down, so (5, 9) is text over shadow and (10, 12)
+    // shadow alone.
+    const Case cases[] = {{0xFF00FF00, 0}, {0xFF00FF00, 0xFF000000}, {0xFFFF0000, 0xFF202020},
+                          {0xFF4080C0, 0xFF000000}};
+    // A white picture drawn first, as a screen's background is.
+    auto white = solidTexture(8, 8, 0xFFFFFFFF);
+    ScreenElement picture(0.0f, 0.0f, 0.1f, 0.1f, gd.get(), white.get(), &input);
+    for (const Case& c : cases) {
+        Label label("H", 0.25f, 0.5f, 0.5f, 0.1f, gd.get(), &input);
+        label.setTextColours(c.text, c.shadow);
+        gd->clearTargetAndZBuffer(0xFF808080, 1.0f);
+        picture.draw(gd.get(), 0xFFFFFFFF);
+        label.draw(gd.get(), 0xFFFFFFFF);
+        const std::vector<uint32_t> image = gd->getD3DDevice()->readRenderTarget();
+        const int tx = label.getTextX(), ty = label.getTextY();
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(rgb(image[size_t(ty + 9) * kWidth + tx + 5]), rgb(c.text));
+        EXPECT_EQ(rgb(image[size_t(ty + 12) * kWidth + tx + 10]), c.shadow ? rgb(c.shadow) : 0x808080u);
+        EXPECT_EQ(rgb(image[size_t(ty + 1) * kWidth + tx + 5]), 0x808080u);  // no ink
+    }
+}
+
 TEST_F(Elements, ButtonHoverIsSeenOnlyWhenAsked) {
     auto white = solidTexture(8, 8, 0xFFFFFFFF);
     Button b(0.0f, 0.0f, 0.1f, 0.1f, gd.get(), white.get(), &input);
