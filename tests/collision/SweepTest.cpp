@@ -117,6 +117,28 @@ TEST(SweepContacts, AnOverlapWithNoTouchingContactLeftStillCounts) {
     EXPECT_EQ(out.count, 0);
 }
 
+TEST(SweepContacts, AnOffCentreBodySwingingThroughTheOtherMidStepIsFound) {
+    // The blade's centre goes from x 2 to x -1 and stays 3 m from the ball,
+    // beyond the two radii, but the blade swings up through the ball at half
+    // the step; far off, the same sweep finds nothing and leaves both as they were.
+    for (float ballX : {0.6f, 60.0f}) {
+        SCOPED_TRACE(ballX);
+        auto blade = std::make_unique<CollisionBody>(ShapeBounds::fromBox({0, -0.1f, -0.1f}, {4, 0.1f, 0.1f}));
+        blade->setMatrix(matrixIdentity());
+        Matrix end = matrixRotationZ(3.0f);
+        end.m[3][0] = 1;
+        blade->setMatrix(end);
+        auto ball = sphereBody(0.5f, {ballX, 3, 0});
+        Snapshot beforeBlade = snapshotOf(*blade), beforeBall = snapshotOf(*ball);
+        ContactBuffer buffer;
+        ContactArrays out = buffer.arrays();
+        EXPECT_EQ(blade->sweepContacts(out, *ball), ballX < 1);
+        EXPECT_EQ(ball->sweepContacts(out, *blade), ballX < 1);
+        expectSameBits(snapshotOf(*blade), beforeBlade);
+        expectSameBits(snapshotOf(*ball), beforeBall);
+    }
+}
+
 TEST(SweepContacts, ABodyThatOnlyTurnsIsTestedAtItsCurrentPose) {
     // A blade that started the step through the sphere and has turned away.
     auto blade = std::make_unique<CollisionBody>(ShapeBounds::fromBox({0, -0.1f, -0.1f}, {4, 0.1f, 0.1f}));

@@ -55,27 +55,65 @@ TEST(ObjectGrid, SizesAreClampedToTheLimits) {
 }
 
 TEST(GridCell, RemovingTheMiddleRelinksTheOthers) {
+    ObjectNodePool pool;
     GridCell cell;
     auto a = objectAt(0, 0, 1), b = objectAt(0, 0, 1), c = objectAt(0, 0, 1);
-    cell.push(a.get());
-    cell.push(b.get());
-    cell.push(c.get());
-    cell.remove(b.get());
+    cell.push(a.get(), pool);
+    cell.push(b.get(), pool);
+    cell.push(c.get(), pool);
+    cell.remove(b.get(), pool);
     ObjectListNode* head = cell.first();
     ASSERT_EQ(listOf(head), (std::vector<SceneObject*>{c.get(), a.get()}));
     EXPECT_EQ(head->next->previous, head);
-    cell.remove(b.get());
-    cell.remove(c.get());
+    cell.remove(b.get(), pool);
+    cell.remove(c.get(), pool);
     EXPECT_EQ(cell.first()->object, a.get());
     EXPECT_EQ(cell.first()->previous, nullptr);
 }
 
 TEST(GridCell, LongListsAreDeletedWithoutRecursion) {
     SceneObject o;
+    ObjectNodePool pool;
     GridCell cell;
-    for (int i = 0; i < 200000; ++i) cell.push(&o);
-    cell.clear();
+    for (int i = 0; i < 200000; ++i) cell.push(&o, pool);
+    cell.clear(pool);
     EXPECT_EQ(cell.first(), nullptr);
+}
+
+TEST(ObjectGrid, RefilingMovingObjectsReusesTheNodesOnceWarm) {
+    ObjectGrid grid(8, 8, 0, 0, 80, 80);
+    std::vector<std::unique_ptr<SceneObject>> objects;
+    for (int i = 0; i < 40; ++i) {
+        objects.push_back(objectAt(5 + static_cast<float>(i), 5 + static_cast<float>(i), 6));
+        grid.insert(*objects.back());
+    }
+    auto refileAll = [&](float shift) {
+        for (auto& o : objects) {
+            grid.remove(*o);
+            o->setCentre(Vec3{std::fmod(o->centre().x + shift, 80.0f), 0, o->centre().z});
+            grid.insert(*o);
+        }
+    };
+    refileAll(3);
+    const size_t warm = grid.nodeCapacity();
+    ASSERT_GT(warm, 0u);
+    // Each object covers at most 2 x 2 cells of 10 m with a radius of 6 m.
+    for (int step = 0; step < 200; ++step) refileAll(1.7f);
+    EXPECT_EQ(grid.nodeCapacity(), warm);
+    // The lists still hold exactly the filed objects: each once per cell.
+    size_t filed = 0;
+    for (int r = 0; r < grid.rows(); ++r)
+        for (int c = 0; c < grid.columns(); ++c) {
+            std::vector<SceneObject*> cell = listOf(grid.cellObjects(c, r));
+            EXPECT_EQ(std::set<SceneObject*>(cell.begin(), cell.end()).size(), cell.size());
+            filed += cell.size();
+        }
+    size_t expected = 0;
+    for (auto& o : objects) {
+        const int* range = o->gridRange;
+        expected += static_cast<size_t>((range[1] - range[0] + 1) * (range[3] - range[2] + 1));
+    }
+    EXPECT_EQ(filed, expected);
 }
 
 // Records each pair the grid hands over.

@@ -198,8 +198,30 @@ void CollisionBody::restore(const Matrix& previous, const Matrix& current) {
     setMatrix(current);
 }
 
+bool CollisionBody::sweepApart(const CollisionBody& other) const {
+    // Over the step a body's centre stays within its own offset from its
+    // origin of the origin's straight path (the blend turns the offset but
+    // moves the origin linearly), so the sphere around the path's midpoint
+    // below holds every pose the sweep can test. The slack covers rounding in
+    // the blended poses; a distance that is not a number never counts as apart.
+    auto sweptReach = [](const CollisionBody& body) {
+        const Vec3 path = translationOf(body.current_) - translationOf(body.previous_);
+        return body.radius_ + vec3Length(body.localCentre_) + 0.5f * vec3Length(path);
+    };
+    auto midpoint = [](const CollisionBody& body) {
+        return (translationOf(body.current_) + translationOf(body.previous_)) * 0.5f;
+    };
+    const Vec3 mA = midpoint(*this), mB = midpoint(other);
+    const Vec3 gap = mA - mB;
+    const float size = std::max({std::fabs(mA.x), std::fabs(mA.y), std::fabs(mA.z), std::fabs(mB.x),
+                                 std::fabs(mB.y), std::fabs(mB.z)});
+    const float reach = (sweptReach(*this) + sweptReach(other)) * 1.01f + size * 1e-5f + 1e-2f;
+    return vec3LengthSq(gap) > reach * reach;
+}
+
 bool CollisionBody::sweepContacts(ContactArrays& out, CollisionBody& other) {
     out.count = 0;
+    if (sweepApart(other)) return false;
     const Matrix aPrevious = previous_, aCurrent = current_;
     const Matrix bPrevious = other.previous_, bCurrent = other.current_;
     const Vec3 dA = displacement_;

@@ -100,6 +100,9 @@ public:
 
 private:
     bool spheresTouch(const CollisionBody& other) const;
+    // True only when the bounding spheres can touch at no pose of the last
+    // step: the sweep then has nothing to find.
+    bool sweepApart(const CollisionBody& other) const;
     // The world centre and shapes from the local ones by the current matrix.
     void placeWorldShapes();
     // Places the body on the blend of its saved matrices at t.

@@ -39,7 +39,7 @@ void ObjectListNode::unlink() {
     previous = next = nullptr;
 }
 
-ObjectListNode* ObjectListNode::removePayload(ObjectListNode* head, SceneObject* object) {
+ObjectListNode* ObjectListNode::removePayload(ObjectListNode* head, SceneObject* object, ObjectNodePool& pool) {
     for (ObjectListNode* node = head; node; node = node->next) {
         if (node->object != object) continue;
         ObjectListNode* newHead = head;
@@ -49,26 +49,52 @@ ObjectListNode* ObjectListNode::removePayload(ObjectListNode* head, SceneObject*
         } else {
             node->unlink();
         }
-        delete node;
+        pool.give(node);
         return newHead;
     }
     return head;
 }
 
-void GridCell::push(SceneObject* object) {
-    auto* node = new ObjectListNode;
+ObjectListNode* ObjectNodePool::take(SceneObject* object) {
+    if (!free_) {
+        const size_t grow = std::max<size_t>(capacity_, 64);
+        auto block = std::make_unique<ObjectListNode[]>(grow);
+        for (size_t i = 0; i < grow; ++i) {
+            block[i].next = free_;
+            free_ = &block[i];
+        }
+        blocks_.push_back(std::move(block));
+        capacity_ += grow;
+    }
+    ObjectListNode* node = free_;
+    free_ = node->next;
+    node->previous = node->next = nullptr;
     node->object = object;
+    return node;
+}
+
+void ObjectNodePool::give(ObjectListNode* node) {
+    node->previous = nullptr;
+    node->object = nullptr;
+    node->next = free_;
+    free_ = node;
+}
+
+void GridCell::push(SceneObject* object, ObjectNodePool& pool) {
+    ObjectListNode* node = pool.take(object);
     node->next = head_;
     if (head_) head_->previous = node;
     head_ = node;
 }
 
-void GridCell::remove(SceneObject* object) { head_ = ObjectListNode::removePayload(head_, object); }
+void GridCell::remove(SceneObject* object, ObjectNodePool& pool) {
+    head_ = ObjectListNode::removePayload(head_, object, pool);
+}
 
-void GridCell::clear() {
+void GridCell::clear(ObjectNodePool& pool) {
     while (head_) {
         ObjectListNode* next = head_->next;
-        delete head_;
+        pool.give(head_);
         head_ = next;
     }
 }
@@ -111,7 +137,7 @@ void ObjectGrid::insert(SceneObject& object) {
     object.gridRange[2] = r0;
     object.gridRange[3] = r1;
     for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) cells_[static_cast<size_t>(r * columns_ + c)].push(&object);
+        for (int c = c0; c <= c1; ++c) cells_[static_cast<size_t>(r * columns_ + c)].push(&object, pool_);
 }
 
 void ObjectGrid::remove(SceneObject& object) {
@@ -119,7 +145,7 @@ void ObjectGrid::remove(SceneObject& object) {
     for (int r = range[2]; r <= range[3]; ++r) {
         if (r < 0 || r >= rows_) continue;
         for (int c = range[0]; c <= range[1]; ++c)
-            if (c >= 0 && c < columns_) cells_[static_cast<size_t>(r * columns_ + c)].remove(&object);
+            if (c >= 0 && c < columns_) cells_[static_cast<size_t>(r * columns_ + c)].remove(&object, pool_);
     }
 }
 

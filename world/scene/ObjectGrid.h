@@ -2,13 +2,17 @@
 // Scene objects filed into the cells of a grid over the x/z plane by their
 // bounding circle: the broad phase of the pair collisions. A scene keeps one
 // for static and one for dynamic objects. Cells hold doubly linked lists of
-// nodes that refer to objects without owning them.
+// nodes that refer to objects without owning them; the nodes come from the
+// grid's pool, so refiling moving objects step after step allocates nothing
+// once the pool has grown to the most nodes ever filed at once.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/math/MathTypes.h"
 
+class ObjectNodePool;
 class Scene;
 class SceneObject;
 
@@ -21,24 +25,44 @@ struct ObjectListNode {
     void link(ObjectListNode* node);
     // Joins the neighbours of this node to each other.
     void unlink();
-    // Removes and deletes the first node of the list from `head` holding
-    // `object`; answers the list's head afterwards.
-    static ObjectListNode* removePayload(ObjectListNode* head, SceneObject* object);
+    // Removes the first node of the list from `head` holding `object` and
+    // gives it back to the pool; answers the list's head afterwards.
+    static ObjectListNode* removePayload(ObjectListNode* head, SceneObject* object, ObjectNodePool& pool);
 };
 
+// Owns list nodes in blocks and keeps the unused ones on a free list. It grows
+// only when every node is in use, by as many nodes as it holds (at least 64).
+class ObjectNodePool {
+public:
+    ObjectNodePool() = default;
+    ObjectNodePool(const ObjectNodePool&) = delete;
+    ObjectNodePool& operator=(const ObjectNodePool&) = delete;
+
+    // An unlinked node holding `object`.
+    ObjectListNode* take(SceneObject* object);
+    void give(ObjectListNode* node);
+    // Nodes owned, in use or free.
+    size_t capacity() const { return capacity_; }
+
+private:
+    std::vector<std::unique_ptr<ObjectListNode[]>> blocks_;
+    ObjectListNode* free_ = nullptr;
+    size_t capacity_ = 0;
+};
+
+// A cell's list; its nodes belong to the pool it is given.
 class GridCell {
 public:
     GridCell() = default;
-    ~GridCell() { clear(); }
     GridCell(const GridCell&) = delete;
     GridCell& operator=(const GridCell&) = delete;
 
     // At the front.
-    void push(SceneObject* object);
+    void push(SceneObject* object, ObjectNodePool& pool);
     // The first node holding the object; nothing when it is not there.
-    void remove(SceneObject* object);
-    // Deletes the whole list (iteratively: long lists cannot overflow the stack).
-    void clear();
+    void remove(SceneObject* object, ObjectNodePool& pool);
+    // Gives the whole list back (iteratively: long lists cannot overflow the stack).
+    void clear(ObjectNodePool& pool);
     ObjectListNode* first() const { return head_; }
 
 private:
@@ -81,6 +105,9 @@ public:
     // sphere.
     bool sphereTouchesObject(const Vec3& point, float radius) const;
 
+    // List nodes the grid owns: stops growing once the most objects filed at
+    // once have been filed.
+    size_t nodeCapacity() const { return pool_.capacity(); }
     int columns() const { return columns_; }
     int rows() const { return rows_; }
     float minX() const { return minX_; }
@@ -94,6 +121,7 @@ private:
     int columns_, rows_;
     float minX_, minZ_, width_, depth_;
     float cellWidth_, cellDepth_;
+    ObjectNodePool pool_;
     std::unique_ptr<GridCell[]> cells_;
     std::vector<SceneObject*> scratch_;
 };
