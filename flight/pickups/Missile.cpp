@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "engine/render/Mesh.h"
 #include "flight/aircraft/Aircraft.h"
 #include "flight/parts/EngineSound.h"
 #include "platform/math/Maths.h"
+#include "platform/system/Paths.h"
 #include "platform/system/TokenReader.h"
 #include "world/collision/CollisionBody.h"
 #include "world/objects/ParticleEmitter.h"
@@ -121,12 +124,18 @@ bool Missile::readSceneLine(TokenReader& reader, Scene& scene) {
         b->setMatrix(unscaled);
     }
 
+    // The lying mesh is "missilePickup.x", else "missilePickup.kwx"; only
+    // a file that is there is tried, so a landscape with either logs nothing.
     Mesh* loaded = nullptr;
-    std::string pickupName = "missilePickup.x";
-    if (failed(Mesh::load(scene.context(), pickupName, &loaded, scene.landscapeFolder()))) {
+    std::string pickupName;
+    for (const char* name : {"missilePickup.x", "missilePickup.kwx"}) {
+        std::optional<std::string> path = paths::resolveInside(name, scene.landscapeFolder());
+        if (!path || !std::filesystem::is_regular_file(*path)) continue;
+        if (succeeded(Mesh::load(scene.context(), name, &loaded, scene.landscapeFolder())) && loaded) {
+            pickupName = name;
+            break;
+        }
         loaded = nullptr;
-        pickupName = "missilePickup.kwx";
-        if (failed(Mesh::load(scene.context(), pickupName, &loaded, scene.landscapeFolder()))) loaded = nullptr;
     }
     pickupMesh_.reset(loaded);
     std::unique_ptr<CollisionBody> pickupBody;
