@@ -20,6 +20,7 @@
 #include "engine/ui/ScreenElement.h"
 #include "engine/ui/ScreenHost.h"
 #include "flight/aircraft/Aircraft.h"
+#include "game/raceutil/RaceUtilities.h"
 #include "flight/physics/PhysicsScene.h"
 #include "platform/math/Maths.h"
 #include "world/scene/Precipitation.h"
@@ -50,6 +51,18 @@ void rampAxis(int32_t& axis, bool down, bool up, int32_t rate) {
     axis = std::clamp(axis, -1000, 1000);
 }
 
+// The full-screen cursor through the program's graphics device.
+class RaceCursorDevice final : public CursorDevice {
+public:
+    bool fullScreen() const override { return theGameSettings.windowed == 0; }
+    void hideDeviceCursor() override {
+        if (theGraphicsDevice && theGraphicsDevice->getD3DDevice()) theGraphicsDevice->getD3DDevice()->showCursor(false);
+    }
+    void showDeviceCursorFromIcon() override {
+        if (theGraphicsDevice && theGraphicsDevice->getD3DDevice()) theGraphicsDevice->getD3DDevice()->showCursor(true);
+    }
+};
+
 }  // namespace
 
 std::string viewName(int viewType) {
@@ -78,6 +91,8 @@ Result RaceScreen::load() {
     stepCount = 0;
     if (theScreenHost) lastClockMs = theScreenHost->now();
     if (deviceUse_ == kWithDevice) {
+        RaceCursorDevice cursor;
+        hideCursor(cursor);
         Result r = Screen::load();
         if (r == RC_OK) showLoading();
         if (r == RC_OK) r = loadHud();
@@ -117,7 +132,11 @@ void RaceScreen::showLoading() {
 void RaceScreen::release() {
     scene.reset();
     releaseHud();
-    if (deviceUse_ == kWithDevice) Screen::release();
+    if (deviceUse_ == kWithDevice) {
+        Screen::release();
+        RaceCursorDevice cursor;
+        showCursor(cursor);
+    }
 }
 
 int32_t RaceScreen::run() {
