@@ -1,5 +1,7 @@
 #include "game/race/RaceScreen.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,9 +15,11 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/DialGauge.h"
+#include "engine/sound/MusicPlaylist.h"
 #include "engine/sound/SoundBuffer.h"
 #include "engine/sound/SoundDevice.h"
 #include "engine/system/GameSettings.h"
+#include "engine/system/Globals.h"
 #include "engine/system/LanguageTable.h"
 #include "engine/ui/ScreenElement.h"
 #include "engine/ui/ScreenHost.h"
@@ -101,6 +105,14 @@ Result RaceScreen::load() {
             aspectRatio = static_cast<float>(theGraphicsDevice->getBackBufferWidth()) /
                           static_cast<float>(theGraphicsDevice->getBackBufferHeight());
         if (theGameSettings.soundOn && theSoundDevice) {
+            // The playlist reads "music" below the current folder.
+            if (!programFolder.empty() && ::chdir(programFolder.c_str()) != 0) return RC_FAIL;
+            if (!music) {
+                music = std::make_unique<MusicPlaylist>();
+                music->load();
+                music->setVolume(theGameSettings.musicVolume);
+                music->startFade(65, theGameSettings.musicVolume, 2000);
+            }
             loadSample(endSound, "endscene.kww");
             loadSample(checkpointSound, "checkpointSound.wav");
             loadSample(countdownBeep, "starting.wav");

@@ -26,6 +26,7 @@ class Label;
 class DialGauge;
 class Mesh;
 class SoundBuffer;
+class MusicPlaylist;
 
 class RaceScreen : public Screen {
 public:
@@ -150,6 +151,8 @@ public:
     // "endscene.kww", "checkpointSound.wav", "starting.wav", "start.wav",
     // "winningSound1.wav", "winningSound2.wav"; loaded once, while sound is
     // on and there is a sound device, and deleted with the screen.
+    // Made by the first load with sound on and kept over releases.
+    std::unique_ptr<MusicPlaylist> music;
     SoundBuffer* endSound = nullptr;
     SoundBuffer* checkpointSound = nullptr;
     SoundBuffer* countdownBeep = nullptr;

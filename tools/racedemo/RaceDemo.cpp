@@ -5,6 +5,7 @@
 
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderContext.h"
+#include "engine/sound/MusicPlaylist.h"
 #include "engine/sound/SoundBuffer.h"
 #include "engine/ui/ScreenElement.h"
 #include "engine/system/GameSettings.h"
@@ -39,7 +40,10 @@ RaceDemo::RaceDemo(RaceDemoOptions options) : options_(std::move(options)) {
     courseVariant = options_.course;
 }
 
-RaceDemo::~RaceDemo() { release(); }
+RaceDemo::~RaceDemo() {
+    if (music) music->stop();
+    release();
+}
 
 Result RaceDemo::load() {
     Result r = RaceScreen::load();
@@ -154,6 +158,10 @@ void RaceDemo::update() {
     countdownSounds();
     if (paused) return;
     updatePrecipitation();
+    if (music) {
+        music->start();
+        music->update(frameMs);
+    }
     if (aircraft_) updateListener(0, *aircraft_);
     const int32_t stepped = (stepCount - stepsBefore) * 20;
     if (raceRunning && finishedMs_ < 0) {
