@@ -10,6 +10,7 @@
 #include "engine/system/Random.h"
 #include "flight/aircraft/Aircraft.h"
 #include "flight/parts/EngineSound.h"
+#include "flight/parts/EnvironmentPass.h"
 #include "flight/parts/Aerodynamics.h"
 #include "flight/physics/OdeWorld.h"
 #include "platform/math/Maths.h"
@@ -656,8 +657,9 @@ void Part::onContacts(const Vec3* points, const Vec3* normals, const float* dept
 
 void Part::draw(RenderContext& context) {
     if (record_.hidden) return;
-    // The environment reflection passes come with the environment maps.
     SceneObject::draw(context);
+    if (aircraft_ && !aircraft_->ghost() && scene_ && mesh_)
+        drawEnvironmentPasses(context, *mesh_, world_, scene_->environmentMaps(), record_.reflectivity);
 }
 
 void Part::receiveShadows(RenderContext& context) {
