@@ -387,10 +387,17 @@ void AiPilot::step(float dt, int targetWaypoint) {
 
 void AiPilot::writeMixer() {
     ChannelMixer& mixer = aircraft_.mixer();
-    mixer.setChannel(0, truncateToInt(-(params_.ailStrength * state_.roll)));
-    mixer.setChannel(2, truncateToInt(state_.throttle * 1000));
-    mixer.setChannel(1, truncateToInt(params_.elevStrength * state_.pitch));
-    mixer.setChannel(3, truncateToInt(-(params_.ruddStrength * state_.rudder)));
+    for (int channel : {0, 2, 1, 3}) mixer.setChannel(channel, channelCommand(channel));
+}
+
+int AiPilot::channelCommand(int channel) const {
+    switch (channel) {
+    case 0: return truncateToInt(-(params_.ailStrength * state_.roll));
+    case 1: return truncateToInt(params_.elevStrength * state_.pitch);
+    case 2: return truncateToInt(state_.throttle * 1000);
+    case 3: return truncateToInt(-(params_.ruddStrength * state_.rudder));
+    default: return 0;
+    }
 }
 
 // --- Body axes ---------------------------------------------------------------

@@ -172,6 +172,8 @@ public:
     void restoreWaypointValues(int waypoint);
     // Channels 0, 2, 1, 3 from the commands times their strengths, truncated.
     void writeMixer();
+    // What writeMixer writes into mixer channel 0..3 (0 for any other).
+    int channelCommand(int channel) const;
 
     // --- Flying (each acts on the state) -------------------------------------
     void sense(float dt);
