@@ -11,8 +11,8 @@
 
 namespace {
 
-// Half the field of view the view map is drawn with (120 degrees).
-const float kViewMapHalfFovTan = std::tan(60.0f * 0.017453292f);
+// Half the field of view the view map is drawn with.
+const float kViewMapHalfFovTan = std::tan(0.5f * EnvironmentMaps::kViewFovDegrees * 0.017453292f);
 
 constexpr std::array<GfxRenderStateType, 6> kRenderStates = {
     GFXRS_ALPHABLENDENABLE, GFXRS_SRCBLEND, GFXRS_DESTBLEND, GFXRS_ZWRITEENABLE, GFXRS_ZFUNC, GFXRS_LIGHTING};

@@ -215,7 +215,7 @@ void EnvironmentMaps::renderView(const Vec3& point, const Vec3& target, const Ve
     if (!viewTexture_ || !viewTarget_ || !viewDepth_) return;
     GfxDevice& device = *scene_.context().getDevice();
     Saved saved;
-    begin(saved, 120);
+    begin(saved, kViewFovDegrees);
     const Vec3 eye = raised(point);
     device.setRenderTarget(viewTarget_, viewDepth_);
     GfxViewport viewport;

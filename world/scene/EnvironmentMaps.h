@@ -25,6 +25,9 @@ public:
     static constexpr int kLargeCubeSize = 256;
     static constexpr int kViewSize = 256;
     static constexpr int kLargeViewSize = 512;
+    // The view map looks back at the eye through this field of view; the
+    // parts' reflection pass projects its lookups the same way.
+    static constexpr float kViewFovDegrees = 120.0f;
     // Reflection size from which the maps are made large.
     static constexpr int kLargeReflectionSize = 1024;
     static constexpr float kNearPlane = 0.25f;
