@@ -4,7 +4,8 @@
 // free camera over it (keys, or a fixed --camera), with its sky, water,
 // scenery, particles, weather and sounds; G highlights the next gate, X
 // throws a splash on the water in view, and every second of scene time it
-// prints the particles and the sounds playing.
+// prints the particles and the sounds playing. With --photo it loads a photo
+// landscape, whose painted horizon turns and tilts with the camera.
 #include <unistd.h>
 
 #include <cmath>
@@ -163,6 +164,7 @@ int main(int argc, char** argv) {
     bool hidden = false;
     float startSeconds = 0;
     std::string landscape, programFolder;
+    bool photo = false;
     int course = 1;
     int envMap = 0;
     bool testCaster = false;
@@ -178,6 +180,10 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--folder") && i + 1 < argc) folder = argv[++i];
         else if (!std::strcmp(argv[i], "--start") && i + 1 < argc) startSeconds = static_cast<float>(std::atof(argv[++i]));
         else if (!std::strcmp(argv[i], "--landscape") && i + 1 < argc) landscape = argv[++i];
+        else if (!std::strcmp(argv[i], "--photo") && i + 1 < argc) {
+            landscape = argv[++i];
+            photo = true;
+        }
         else if (!std::strcmp(argv[i], "--envmap") && i + 1 < argc) envMap = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--caster")) testCaster = true;
         else if (!std::strcmp(argv[i], "--course") && i + 1 < argc) course = std::atoi(argv[++i]);
@@ -208,6 +214,8 @@ int main(int argc, char** argv) {
                          "[--camera x y z yaw pitch] [--wind strength direction] [--splash frame] [--silent] [--envmap 1|2] "
                          "[--caster] [--frames N] "
                          "[--screenshot file.png] [--hidden] [--size w h]\n"
+                         "       sceneview --photo NAME [--program dir] [--camera x y z yaw pitch] [--envmap 1|2] "
+                         "[--frames N] [--screenshot file.png] [--hidden] [--size w h]\n"
                          "keys: W/S forwards and back, A/D sideways, arrows turn, Q/E up and down, R/F pitch, "
                          "Shift faster; drag with the left mouse button to look round; G next gate, X splash\n"
                          "wind: strength in the Wind settings' units, direction in degrees (0 blows towards +z, "
@@ -258,11 +266,13 @@ int main(int argc, char** argv) {
         GameSettings settings;
         settings.reflections = 3;
         settings.wavyReflections = 1;
+        // A photo landscape at full detail: the strips L1.bmp to L6.bmp.
+        settings.photoDetail = 2;
         SceneMakers makers = worldSceneMakers();
-        LandscapeLoadOptions options = landscapeLoadOptions(settings, false);
+        LandscapeLoadOptions options = landscapeLoadOptions(settings, photo);
         if (envMap == 1 || envMap == 2) options.envMapMode = envMap;
-        if (!loadLandscape(*context, programFolder, landscape, course - 1, false, options, sound.get(), makers, scene,
-                           error)) {
+        if (!loadLandscape(*context, programFolder, landscape, photo ? 0 : course - 1, photo, options, sound.get(),
+                           makers, scene, error)) {
             scene.reset();
         } else {
             if (!fixedCamera) freeCamera = viewer::cameraOverStart(*scene);
