@@ -1,5 +1,7 @@
 #include "tools/flightrun/RaceRun.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "flight/physics/PhysicsScene.h"
 #include "flight/pilot/AiPilot.h"
 #include "flight/pilot/RaceGeometry.h"
+#include "game/race/AircraftReplay.h"
 #include "game/raceutil/RaceUtilities.h"
 #include "platform/system/Paths.h"
 #include "platform/system/TokenReader.h"
@@ -41,6 +44,56 @@ bool nextLine(std::string_view& text, std::string_view& line) {
         return true;
     }
     return false;
+}
+
+// The replayed race's start: the generator and the wind as before the
+// recording, the aircraft (and so its pilot) reset on its start.
+void restartRace(PhysicsScene& scene, uint32_t seed) {
+    seedRandom(seed);
+    scene.wind().reset();
+    scene.placeAllAtStart();
+    scene.setStepCounter(0);
+    scene.resetCheckpoints();
+}
+
+// The recording played back as the championship replays a computer pilot's:
+// the area and crash resets, then the recorded inputs and snapshots. The
+// error after each step is the distance from the position recorded for the
+// next one. A wreck is not forced onto snapshots and its reset may fall a
+// step apart from the recording's, so the error while flying is kept apart.
+void replayRace(PhysicsScene& scene, Aircraft& aircraft, FlightRecorder& recorder, uint32_t seed,
+                RaceResult& result) {
+    restartRace(scene, seed);
+    recorder.rewind();
+    AircraftReplay replay(aircraft);
+    int outOfAreaMs = 0, crashWaitMs = 0;
+    bool more = recorder.stepCount() > 0;
+    while (more) {
+        bool reset = false;
+        if (distanceToAreaEdge(aircraft, scene) < -kOutOfAreaMarginM) outOfAreaMs += kStepMs;
+        if (outOfAreaMs > kOutOfAreaResetMs) {
+            scene.placeAtStart(0);
+            outOfAreaMs = 0;
+            reset = true;
+        }
+        if (aircraft.takeStatus().code == kStatusCrash) replay.setCrashed(true);
+        if (replay.crashed()) crashWaitMs += kStepMs;
+        if (crashWaitMs > kCrashResetMs) {
+            scene.placeAtStart(0);
+            replay.setCrashed(false);
+            crashWaitMs = 0;
+            reset = true;
+        }
+        more = playFlightStep(replay, recorder, scene.stepCounter(), false);
+        scene.step(kStep);
+        ++result.replaySteps;
+        if (!more) break;
+        const Vec3 p = replay.mainPartPosition();
+        const float dx = p.x - recorder.recordedX(), dy = p.y - recorder.recordedY(), dz = p.z - recorder.recordedZ();
+        const float error = std::sqrt(dx * dx + dy * dy + dz * dz);
+        result.replayError = std::max(result.replayError, error);
+        if (!replay.crashed() && !reset) result.replayFlyingError = std::max(result.replayFlyingError, error);
+    }
 }
 
 // One race of one aircraft; `models` holds the aircraft folder (a copy while
@@ -82,6 +135,11 @@ bool flyRace(const RaceScript& script, const std::string& name, const std::strin
     pilot->setupWaypoints();
     scene->placeAllAtStart();
     scene->resetCheckpoints();
+    std::unique_ptr<FlightRecorder> recorder;
+    if (script.replay) {
+        recorder = std::make_unique<FlightRecorder>();
+        restartRace(*scene, script.seed);
+    }
     if (script.traceEvery > 0)
         for (int i = 0; i < checkpoints; ++i) {
             SceneObject* c = scene->checkpoint(i);
@@ -121,6 +179,8 @@ bool flyRace(const RaceScript& script, const std::string& name, const std::strin
         }
         pilot->setupWaypoints();
         pilot->step(kStep, next);
+        if (recorder)
+            recordFlightStep(AircraftReplay(*aircraft), *recorder, scene->stepCounter(), computerPilotInputs(*pilot));
         if (script.traceEvery > 0 && stepIndex % script.traceEvery == 0) {
             const AiPilotState& s = pilot->state();
             const Vec3 w = pilot->waypoint(next);
@@ -149,6 +209,7 @@ bool flyRace(const RaceScript& script, const std::string& name, const std::strin
     result.seconds = static_cast<float>(stepIndex) * kStep;
     result.offCourse = pilot->offCourseLearned();
     result.divisor = pilot->learningDivisor();
+    if (recorder) replayRace(*scene, *aircraft, *recorder, script.seed, result);
     if (script.races > 1 && !pilot->saveCourseData(folder, landscapeId, script.course)) {
         error = "the course file of " + name + " cannot be written";
         return false;
@@ -190,6 +251,8 @@ bool parseRaceScript(std::string_view text, const std::string& name, RaceScript&
             ok = reader.readIntIn(out.races, 1, 100, "races 1..100");
         } else if (word == "minutes") {
             ok = reader.readFloat(out.minutes, "minutes") && (out.minutes > 0 && out.minutes <= 600 ? true : reader.fail("minutes within 600"));
+        } else if (word == "replay") {
+            out.replay = true;
         } else if (word == "trace") {
             ok = reader.readIntIn(out.traceEvery, 1, 1000000, "a step count");
         } else if (word == "seed") {
@@ -197,7 +260,7 @@ bool parseRaceScript(std::string_view text, const std::string& name, RaceScript&
             ok = reader.readIntIn(seed, 0, 2147483647, "a seed");
             out.seed = static_cast<uint32_t>(seed);
         } else {
-            ok = reader.fail("a race line (race, pilot, learn, minutes, seed)");
+            ok = reader.fail("a race line (race, pilot, learn, minutes, seed, trace, replay)");
         }
         if (ok && reader.next(value)) ok = reader.fail("the end of the line");
         if (!ok) {
@@ -228,6 +291,14 @@ std::string raceResultLine(const RaceScript& script, const RaceResult& r, int ra
     return line + buffer;
 }
 
+std::string replayResultLine(const RaceScript& script, const RaceResult& r, int race) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, " largest error %.6f m flying %.6f m", static_cast<double>(r.replayError),
+                  static_cast<double>(r.replayFlyingError));
+    return "replay " + script.landscape + " " + std::to_string(script.course) + " " + r.aircraft + " run " +
+           std::to_string(race + 1) + " steps " + std::to_string(r.replaySteps) + buffer;
+}
+
 bool runRaceScript(const RaceScript& script, std::vector<RaceResult>& results, std::string& error) {
     const std::string models = script.program + "/models";
     for (const std::string& name : script.aircraft) {
@@ -256,6 +327,7 @@ bool runRaceScript(const RaceScript& script, std::vector<RaceResult>& results, s
             ok = flyRace(script, name, folder, result, error);
             if (ok) {
                 std::printf("%s\n", raceResultLine(script, result, race).c_str());
+                if (script.replay) std::printf("%s\n", replayResultLine(script, result, race).c_str());
                 std::fflush(stdout);
                 results.push_back(result);
             }

@@ -24,6 +24,8 @@ struct RaceScript {
     uint32_t seed = 1;
     // Every this many steps a line of the pilot's state on stderr (0 none).
     int traceEvery = 0;
+    // Each race recorded, restarted and replayed from its recording.
+    bool replay = false;
 };
 
 struct RaceResult {
@@ -37,6 +39,12 @@ struct RaceResult {
     int offCourse = 0;
     float divisor = 1;
     float seconds = 0;
+    // With `replay`: steps replayed and the largest distance between the
+    // main part and its recorded position, in all and while flying (not
+    // crashed, not put back at the start in that step).
+    int replaySteps = 0;
+    float replayError = 0;
+    float replayFlyingError = 0;
 };
 
 // True when the script's first command is `race`.
@@ -46,3 +54,4 @@ bool parseRaceScript(std::string_view text, const std::string& name, RaceScript&
 // race on stdout. False with `error` when a landscape or aircraft does not load.
 bool runRaceScript(const RaceScript& script, std::vector<RaceResult>& results, std::string& error);
 std::string raceResultLine(const RaceScript& script, const RaceResult& result, int race);
+std::string replayResultLine(const RaceScript& script, const RaceResult& result, int race);
