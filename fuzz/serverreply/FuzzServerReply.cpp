@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     VersionReply version;
     if (readVersionReply(body, version)) {
-        if (version.newestVersion < 0 || version.installerAddress.empty() ||
-            version.installerAddress.size() > kMaxInstallerAddress)
+        // An empty address is a server without an installer.
+        if (version.newestVersion < 0 || version.installerAddress.size() > kMaxInstallerAddress)
             std::abort();
         InstallerLocation location;
         if (splitInstallerAddress(version.installerAddress, location)) {
