@@ -179,6 +179,8 @@ std::string pilotText(const Design& d) {
         float value;
     };
     const PilotValues& v = d.pilot;
+    // A firm wing-levelling gain damps the roll-and-heading weave that cost the
+    // slow samples their climb; flown over every course it passes most gates.
     const Value groups[4][18] = {
         {{"takeOffAngle", v.takeOffAngle}, {"ailStrength", 900}, {"elevStrength", 900}, {"ruddStrength", 900},
          {"stallSpeed", v.stallSpeed}, {"stallAOA", v.stallAOA}},
@@ -186,7 +188,7 @@ std::string pilotText(const Design& d) {
          {"rollSensitivity", 40}, {"pitchSensitivity", 40}, {"rollGain", 1}, {"pitchGain", 2},
          {"rollIgnoreRoll", 50}, {"rollIgnorePitch", 30}, {"turnDistance", 2},
          {"waypointGroundAvoidance", v.waypointGroundAvoidance}, {"attackGroundAvoidance", 10},
-         {"waypointStability", 0.2f}, {"combatStability", 0.2f}, {"criuseThrottle", 0}, {"lowAngleAdjust", 5},
+         {"waypointStability", 1.5f}, {"combatStability", 0.2f}, {"criuseThrottle", 0}, {"lowAngleAdjust", 5},
          {"throUpAngle", 10}},
         {{"targetTimeOutMax", 3}, {"shootAngle", 2}, {"velocityHeightCo", 0.02f}, {"velocityTargetCo", 0.02f},
          {"attackBubble", 10}, {"strikeVelocityBubble", 100}, {"maxStrikeVelocity", 10}, {"skillLevel", 3},
