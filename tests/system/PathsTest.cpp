@@ -58,9 +58,11 @@ TEST(Paths, ExecutableFolderIsAbsolute) {
     EXPECT_TRUE(fs::is_directory(folder));
 }
 
-TEST(Paths, LoadNamesAreDataNamesOrProgramPaths) {
-    const std::string base = std::filesystem::current_path().string();
-    std::filesystem::create_directories("dist/pics");
+TEST_F(PathsTest, LoadNamesAreDataNamesOrProgramPaths) {
+    const fs::path before = fs::current_path();
+    fs::current_path(root);
+    const std::string base = fs::current_path().string();
+    fs::create_directories("dist/pics");
     { std::ofstream("dist/pics/Menu.jpg") << "x"; }
     // A program-made folder written with ".." reaches the file, letter case resolved.
     EXPECT_EQ(paths::resolveLoadName(base + "/dist/../dist/PICS/menu.jpg").value(), base + "/dist/pics/Menu.jpg");
@@ -68,4 +70,5 @@ TEST(Paths, LoadNamesAreDataNamesOrProgramPaths) {
     EXPECT_FALSE(paths::resolveLoadName("..\\secret.jpg"));
     EXPECT_FALSE(paths::resolveLoadName("c:\\x.jpg"));
     EXPECT_FALSE(paths::resolveLoadName(""));
+    fs::current_path(before);
 }
