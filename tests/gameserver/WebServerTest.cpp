@@ -160,11 +160,17 @@ TEST(WebServer, AFullConnectionTableWaitsForTheIdleToTimeOut) {
     EXPECT_EQ(readGameListReply(replyBody(caller.received), game), GameListResult::Ok) << caller.received;
     for (const LoopbackExchange& e : idle) EXPECT_TRUE(e.closedByServer);
 
+    // The caller is served once an idle connection has timed out; the other
+    // idle one may time out in the same turn of the loop, before or after it.
     std::vector<std::string> log = server.log();
     ASSERT_EQ(log.size(), 3u);
-    EXPECT_NE(log[0].find("closed: no complete request in time"), std::string::npos);
-    EXPECT_NE(log[1].find("closed: no complete request in time"), std::string::npos);
-    EXPECT_NE(log[2].find(" 200 opened "), std::string::npos);
+    int closed = 0, answeredAt = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (log[i].find("closed: no complete request in time") != std::string::npos) ++closed;
+        if (log[i].find(" 200 opened ") != std::string::npos) answeredAt = i;
+    }
+    EXPECT_EQ(closed, 2);
+    EXPECT_GE(answeredAt, 1) << "the caller was answered before any idle connection timed out";
 }
 
 // The game's own HTTP worker reads the version and the game list.
