@@ -50,6 +50,12 @@ bool checkControllers();
 Result loadGlobalAssets();
 void loadBitmapFonts();
 void releaseGlobalAssets();
+// What every program on the shell does once its main window exists:
+// setupDevices, the client area from the window, then loadGlobalAssets.
+// RC_OK, or the first failure (what was made is still to be closed).
+Result openShellDevices();
+// Gives back the global assets, the devices and the audio device.
+void closeShellDevices();
 
 // Start-up failures are reported here: always on stderr, then as a message
 // screen unless message boxes are suppressed (tests replace it).

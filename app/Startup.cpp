@@ -205,6 +205,21 @@ Result loadGlobalAssets() {
     return RC_OK;
 }
 
+Result openShellDevices() {
+    Result r = setupDevices();
+    if (r != RC_OK) return r;
+    clientWidth = mainWindow->clientWidth();
+    clientHeight = mainWindow->clientHeight();
+    updateClientArea();
+    return loadGlobalAssets();
+}
+
+void closeShellDevices() {
+    releaseGlobalAssets();
+    releaseDevices();
+    theAudioDevice.reset();
+}
+
 void releaseGlobalAssets() {
     delete clickSound;
     clickSound = nullptr;
@@ -257,23 +272,11 @@ int runShell(int /*argc*/, char** /*argv*/) {
 
     ShellHost host(*mainWindow);
     theScreenHost = &host;
-    int status = 0;
-
-    if (setupDevices() != RC_OK) {
-        status = 1;
-    } else {
-        clientWidth = mainWindow->clientWidth();
-        clientHeight = mainWindow->clientHeight();
-        updateClientArea();
-        if (loadGlobalAssets() != RC_OK) status = 1;
-    }
-    if (status != 0) {
-        releaseGlobalAssets();
-        releaseDevices();
-        theAudioDevice.reset();
+    if (openShellDevices() != RC_OK) {
+        closeShellDevices();
         theScreenHost = nullptr;
         mainWindow = nullptr;
-        return status;
+        return 1;
     }
 
     std::memset(scratchText, 0, 1024);
@@ -289,14 +292,12 @@ int runShell(int /*argc*/, char** /*argv*/) {
     quitRequested = 0;
     appActive = 1;
     s.installDir = programFolder;
-    releaseGlobalAssets();
-    releaseDevices();
-    theAudioDevice.reset();
+    closeShellDevices();
     if (s.windowed) {
         FrameRect outer = outerRect(*mainWindow);
         s.windowRect = GameSettings::WindowRect{outer.x, outer.y, outer.width, outer.height};
     }
-    status = shellExitStatus;
+    int status = shellExitStatus;
     if (!s.save()) status = 1;
     theScreenHost = nullptr;
     mainWindow = nullptr;

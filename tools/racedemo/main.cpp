@@ -171,15 +171,7 @@ int main(int argc, char** argv) {
     mainWindow = window.get();
     DemoHost host(*mainWindow, frames, screenshot);
     theScreenHost = &host;
-    int status = 0;
-    if (setupDevices() != RC_OK) {
-        status = 1;
-    } else {
-        clientWidth = mainWindow->clientWidth();
-        clientHeight = mainWindow->clientHeight();
-        updateClientArea();
-        if (loadGlobalAssets() != RC_OK) status = 1;
-    }
+    int status = openShellDevices() == RC_OK ? 0 : 1;
     if (status == 0) {
         auto demo = std::make_unique<RaceDemo>(options);
         int32_t result = demo->run();
@@ -196,9 +188,7 @@ int main(int argc, char** argv) {
         if (!screenshot.empty() && status == 0 && !host.wroteScreenshot()) status = 1;
     }
     quitRequested = 0;
-    releaseGlobalAssets();
-    releaseDevices();
-    theAudioDevice.reset();
+    closeShellDevices();
     theScreenHost = nullptr;
     mainWindow = nullptr;
     return status;

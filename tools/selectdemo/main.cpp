@@ -139,15 +139,7 @@ int main(int argc, char** argv) {
     mainWindow = window.get();
     DemoHost host(*mainWindow, frames, screenshot);
     theScreenHost = &host;
-    int status = 0;
-    if (setupDevices() != RC_OK) {
-        status = 1;
-    } else {
-        clientWidth = mainWindow->clientWidth();
-        clientHeight = mainWindow->clientHeight();
-        updateClientArea();
-        if (loadGlobalAssets() != RC_OK) status = 1;
-    }
+    int status = openShellDevices() == RC_OK ? 0 : 1;
     if (status == 0) {
         GameSettings& s = theGameSettings;
         if (which == "aircraft") {
@@ -172,9 +164,7 @@ int main(int argc, char** argv) {
         }
     }
     quitRequested = 0;
-    releaseGlobalAssets();
-    releaseDevices();
-    theAudioDevice.reset();
+    closeShellDevices();
     theScreenHost = nullptr;
     mainWindow = nullptr;
     return status;
