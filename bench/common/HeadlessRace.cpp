@@ -155,6 +155,30 @@ float HeadlessRace::meanClimb() const {
     return sum / static_cast<float>(aircraft_.size());
 }
 
+uint64_t HeadlessRace::stateHash(uint64_t seed) const {
+    uint64_t h = seed ^ 0xcbf29ce484222325ull;
+    auto mix = [&h](const void* data, size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    };
+    const int objects = physics_->objectCount();
+    mix(&objects, sizeof objects);
+    for (int i = 0; i < objects; ++i) {
+        const SceneObject* o = physics_->object(i);
+        mix(&o->worldMatrix(), sizeof(Matrix));
+    }
+    for (Aircraft* a : aircraft_)
+        for (int i = 0; i < a->partCount(); ++i) {
+            dBodyID b = a->part(i)->body();
+            if (!b) continue;
+            mix(dBodyGetPosition(b), 3 * sizeof(dReal));
+            mix(dBodyGetQuaternion(b), 4 * sizeof(dReal));
+            mix(dBodyGetLinearVel(b), 3 * sizeof(dReal));
+            mix(dBodyGetAngularVel(b), 3 * sizeof(dReal));
+        }
+    return h;
+}
+
 void HeadlessRace::stepPilots() {
     for (size_t i = 0; i < aircraft_.size(); ++i) {
         if (!pilots_[i]) {

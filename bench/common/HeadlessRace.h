@@ -85,6 +85,9 @@ public:
     int resets() const { return resets_; }
     // Metres the aircraft's main parts are above their start, on average.
     float meanClimb() const;
+    // `seed` hashed further with the object count, every scene object's
+    // world matrix and every aircraft part's ODE state (FNV-1a).
+    uint64_t stateHash(uint64_t seed) const;
 
 private:
     void placeBehindGrid();

@@ -4,6 +4,12 @@
 //
 //   bench_physics [--smoke] [--steps N] [--aircraft 1,2,6] [--model NAME]
 //                 [--landscape NAME] [--variant N] [--dist DIR]
+//   bench_physics --checksum [--steps N] [--aircraft N] [--model NAME] ...
+//
+// --checksum steps one race (the first count) from a seeded generator and
+// prints "checksum <hex>": a hash of every scene object's world matrix, every
+// aircraft part's ODE state and the object count after every step. Two
+// builds that fly alike print the same line.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +19,7 @@
 
 #include "bench/common/AllocationCounter.h"
 #include "bench/common/HeadlessRace.h"
+#include "engine/system/Random.h"
 
 namespace {
 
@@ -23,6 +30,7 @@ struct Options {
     std::string model = "ZI-1";
     std::string landscape = "Siberia";
     int variant = 1;
+    bool checksum = false;
 };
 
 std::vector<int> parseCounts(const char* text) {
@@ -44,6 +52,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.counts = {2};
             o.steps = 10;
             o.warmup = 2;
+        } else if (std::strcmp(argv[i], "--checksum") == 0) {
+            o.checksum = true;
         } else if (std::strcmp(argv[i], "--steps") == 0 && more) {
             o.steps = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--aircraft") == 0 && more) {
@@ -69,6 +79,27 @@ double percentile(std::vector<double> v, double q) {
     std::sort(v.begin(), v.end());
     size_t i = static_cast<size_t>(q * static_cast<double>(v.size() - 1) + 0.5);
     return v[std::min(i, v.size() - 1)];
+}
+
+// Race steps from a seeded generator, hashing the state after each.
+int printChecksum(const Options& o, const std::string& dist) {
+    const int n = o.counts.front();
+    std::string error;
+    seedRandom(1);
+    bench::HeadlessRace race;
+    if (!race.loadLandscape(dist, o.landscape, o.variant, error) || !race.loadAircraft(dist, o.model, n, error)) {
+        std::fprintf(stderr, "bench_physics: %s\n", error.c_str());
+        return 1;
+    }
+    race.placeOnGrid();
+    uint64_t hash = 0;
+    for (int i = 0; i < o.warmup + o.steps; ++i) {
+        race.step();
+        hash = race.stateHash(hash);
+    }
+    std::printf("checksum %016llx after %d steps, %d checkpoints passed, %d put back\n",
+                static_cast<unsigned long long>(hash), o.warmup + o.steps, race.checkpointsPassed(), race.resets());
+    return 0;
 }
 
 }  // namespace
@@ -97,6 +128,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dist = bench::distFolder(argc, argv);
+    if (o.checksum) return printChecksum(o, dist);
     const std::string course = o.landscape + std::to_string(o.variant + 1);
     double perAircraftOne = 0;
     for (int n : o.counts) {
