@@ -184,7 +184,12 @@ Result loadGlobalAssets() {
     auto limit = [](int32_t& index, int count) {
         if (index < 0 || index > count - 1) index = 0;
     };
-    limit(s.aircraftIndex, aircraftCount);
+    // A stored aircraft outside the list (a new player's default among them)
+    // becomes "ZI-1", the one every player may fly, where the list has it.
+    if (s.aircraftIndex < 0 || s.aircraftIndex > aircraftCount - 1) {
+        int starter = indexOfName(aircraftNames, "ZI-1");
+        s.aircraftIndex = starter >= 0 ? starter : 0;
+    }
     limit(s.twoPilotSettings.aircraft1, aircraftCount);
     limit(s.twoPilotSettings.aircraft2, aircraftCount);
     limit(s.landscapeIndex, landscapeCount);

@@ -166,11 +166,25 @@ TEST_F(ProgramFolder, GlobalAssetsListAndSortTheContent) {
     EXPECT_EQ(aircraftNames, (std::vector<std::string>{"Alpha", "bravo", "ZI-1"}));
     EXPECT_EQ(landscapeNames, (std::vector<std::string>{"Siberia"}));
     EXPECT_EQ(languageNames, (std::vector<std::string>{"Deutsch", "English"}));
-    EXPECT_EQ(theGameSettings.aircraftIndex, 0);
+    EXPECT_EQ(theGameSettings.aircraftIndex, 2);  // "ZI-1", open to every player
     EXPECT_EQ(theGameSettings.twoPilotSettings.aircraft2, 2);
     EXPECT_EQ(theGameSettings.landscapeIndex, 0);
     EXPECT_EQ(theGameSettings.languageIndex, 1);
     EXPECT_EQ(fs::current_path(), fs::path(root));
+}
+
+TEST_F(ProgramFolder, StoredAircraftOutsideTheListFallsBackToTheFirstWithoutZi1) {
+    folder("models/bravo");
+    folder("models/Alpha");
+    folder("landscapes/3d/Siberia");
+    file("languages/English.lng", englishFile);
+    ASSERT_TRUE(loadLanguageFile("English"));
+    theGameSettings.aircraftIndex = 47;
+    EXPECT_EQ(loadGlobalAssets(), RC_OK);
+    EXPECT_EQ(theGameSettings.aircraftIndex, 0);
+    theGameSettings.aircraftIndex = 1;  // inside the list: kept
+    EXPECT_EQ(loadGlobalAssets(), RC_OK);
+    EXPECT_EQ(theGameSettings.aircraftIndex, 1);
 }
 
 TEST_F(ProgramFolder, UnknownLanguageNameTakesTheFirstListed) {
