@@ -148,6 +148,15 @@ void HttpRequest::setServerRequest(const std::string& path) {
     setRequest(theGameSettings.serverHost, path, theGameSettings.serverPort);
 }
 
+void HttpRequest::setUserAgent(const std::string& agent) {
+    if (agent.empty() || agent.size() > 127) return;
+    for (char c : agent) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 32 || u == 127) return;
+    }
+    userAgent_ = agent;
+}
+
 void HttpRequest::setOutputFile(const std::string& path) {
     outputFile_ = path;
     toFile_ = true;
@@ -315,7 +324,7 @@ int HttpRequest::run() {
     std::string hostField = host_.find(':') != std::string::npos ? "[" + host_ + "]" : host_;
     if (port_ != 80) hostField += ":" + std::to_string(port_);
     std::string request = "GET " + path_ + " HTTP/1.0\r\nHost: " + hostField +
-                          "\r\nAccept: */*\r\nUser-Agent: Kestrelworks Wingtussle Program\r\n\r\n";
+                          "\r\nAccept: */*\r\nUser-Agent: " + userAgent_ + "\r\n\r\n";
     size_t sent = 0;
     while (sent < request.size()) {
         if (cancelled()) return 0;

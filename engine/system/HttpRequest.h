@@ -73,6 +73,9 @@ public:
     void setBodyLimit(int64_t bytes) { bodyLimit = bytes; }
     // The clock of the time-out (tests give their own).
     void setClock(Clock clock) { clock_ = clock; }
+    // The User-Agent header's value; printable characters only, else the
+    // default stays.
+    void setUserAgent(const std::string& agent);
 
     std::string getStatusText();
     std::string getReplyText();
@@ -104,6 +107,7 @@ private:
     int port_ = 80;
     int timeoutMs = 15000;
     int64_t bodyLimit = 0;
+    std::string userAgent_ = "Kestrelworks Wingtussle Program";
     std::string outputFile_;
     int outputFd_ = -1;
     bool ownsOutputFd_ = false;

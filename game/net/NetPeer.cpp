@@ -277,9 +277,10 @@ void NetPeer::accept() {
         case net::AcceptResult::NonePending:
             break;
         case net::AcceptResult::Failed:
+            // Only the listening socket is lost: the clients already in are
+            // still read and the game can start with them.
             lastError_ = net::lastErrorText();
             net::closeSocket(listenSocket_);
-            isOpen = false;
             onNetworkError();
             break;
     }

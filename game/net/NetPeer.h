@@ -68,7 +68,9 @@ public:
     // handler can check the sender speaks only for itself.
     virtual void handleMessage(const NetMsg* msg, int fromSlot);
     // Host: takes one waiting client into slot clientCount while fewer than
-    // maxClients are in; a full game leaves newcomers waiting.
+    // maxClients are in; a full game leaves newcomers waiting. A failed
+    // accept closes the listening socket alone (onNetworkError); without a
+    // listening socket there is nothing to take.
     void accept();
     // When open: lets buffered output leave (at most kCloseFlushMs), then
     // closes the listening socket, the host socket and every client socket.
