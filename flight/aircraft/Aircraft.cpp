@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/render/Mesh.h"
+#include "engine/sound/SoundBuffer.h"
 #include "engine/system/Random.h"
 #include "flight/parts/AircraftEngine.h"
 #include "flight/parts/AircraftStore.h"
@@ -516,6 +517,11 @@ void Aircraft::reset() {
 
 // --- Equipment ---------------------------------------------------------------
 
+void Aircraft::setGunSound(std::unique_ptr<SoundBuffer> sound) {
+    if (gunSound_) gunSound_->stop();
+    gunSound_ = std::move(sound);
+}
+
 void Aircraft::setGunSmoke(std::unique_ptr<ParticleEmitter> smoke) { gunSmoke_ = std::move(smoke); }
 
 void Aircraft::fireGuns() {
@@ -550,7 +556,7 @@ void Aircraft::fireGuns() {
         b.updateCollisionShape();
         // A full scene deletes the bullet, and its body with it.
         if (!scene_->addObject(std::move(bullet))) continue;
-        if (auto* sound = dynamic_cast<Sound3D*>(gunSound_)) {
+        if (auto* sound = dynamic_cast<Sound3D*>(gunSound_.get())) {
             Vec3 c = main->centre();
             sound->setPosition(Vector3(c.x, c.y, c.z));
         }

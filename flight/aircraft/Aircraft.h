@@ -175,9 +175,10 @@ public:
     const Vec3& eyePoint() const { return eyePoint_; }
     int mountCount() const { return mountCount_; }
     int gunCount() const { return gunCount_; }
-    // Not owned.
-    void setGunSound(SoundBuffer* sound) { gunSound_ = sound; }
-    SoundBuffer* gunSound() const { return gunSound_; }
+    // The aircraft owns its gun sound; a new one replaces (and deletes) the
+    // old, null leaves it silent.
+    void setGunSound(std::unique_ptr<SoundBuffer> sound);
+    SoundBuffer* gunSound() const { return gunSound_.get(); }
     void setGunSmoke(std::unique_ptr<ParticleEmitter> smoke);
 
     // --- Flags and parameters -------------------------------------------
@@ -236,7 +237,7 @@ private:
     std::array<dJointID, kMaxMounts> storeJoints_{};
     int storesUsed_ = 0;
     bool storesOff_ = false;
-    SoundBuffer* gunSound_ = nullptr;
+    std::unique_ptr<SoundBuffer> gunSound_;
     std::unique_ptr<ParticleEmitter> gunSmoke_;
     // Set while the linked vehicle is placed or reset, so that a link back
     // ends there.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/Mesh.h"
+#include "engine/sound/SoundBuffer.h"
 #include "flight/aircraft/Aircraft.h"
 #include "flight/aircraft/ChannelMixer.h"
 #include "flight/aircraft/FolderNote.h"
@@ -236,6 +237,21 @@ int readAircraftBody(Aircraft& aircraft, OdeWorld& world, TokenReader& reader, c
     return 0;
 }
 
+namespace {
+
+// The program's "sounds/bulletFire.wav" as a placed sound; none without a
+// device or when it does not load.
+std::unique_ptr<SoundBuffer> loadGunSound(const AircraftFolders& folders) {
+    if (!folders.soundDevice || folders.programFolder.empty()) return nullptr;
+    std::optional<std::string> path = paths::resolveInside("bulletFire.wav", folders.programFolder + "/sounds");
+    if (!path) return nullptr;
+    auto sound = std::make_unique<Sound3D>();
+    if (sound->load(path->c_str(), folders.soundDevice) != 0 || !sound->isLoaded()) return nullptr;
+    return sound;
+}
+
+}  // namespace
+
 int readPhysicsFile(Aircraft& aircraft, OdeWorld& world, const std::string& name, const AircraftFolders& folders,
                     std::string& why) {
     std::optional<std::string> folder = aircraftFolder(folders, name, why);
@@ -254,6 +270,7 @@ int readPhysicsFile(Aircraft& aircraft, OdeWorld& world, const std::string& name
         why = name + ".kwm: no parts";
         return kLoadRefused;
     }
+    aircraft.setGunSound(loadGunSound(folders));
     aircraft.computeBounds();
     return 0;
 }

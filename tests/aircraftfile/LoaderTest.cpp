@@ -10,6 +10,9 @@
 
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderContext.h"
+#include "engine/sound/SoundBuffer.h"
+#include "engine/sound/SoundDevice.h"
+#include "engine/sound/SoundFiles.h"
 #include "flight/aircraft/Aircraft.h"
 #include "flight/aircraft/AircraftLoader.h"
 #include "flight/aircraft/FolderNote.h"
@@ -17,6 +20,7 @@
 #include "flight/parts/FuelTank.h"
 #include "flight/parts/Rotor.h"
 #include "flight/physics/PhysicsScene.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/system/TokenReader.h"
 #include "world/scene/LandscapeLoadOptions.h"
 
@@ -212,6 +216,41 @@ TEST_F(LoaderTest, ErrDatKeptWhenRightAndRewrittenOtherwise) {
     if (getuid() != 0) {
         EXPECT_FALSE(fs::exists(folder() / "err.dat"));
     }
+}
+
+// The gun sound comes from the program's "sounds" folder; the aircraft owns
+// it, so replacing it and removing the aircraft leak nothing (checked under
+// the leak sanitizer) and leave no pointer behind.
+TEST_F(LoaderTest, TheGunSoundIsLoadedFromTheProgramSoundsAndOwnedByTheAircraft) {
+    auto output = audio::AudioDevice::openLoopback(22050, 2);
+    if (!output) GTEST_SKIP() << "the OpenAL library offers no loopback rendering";
+    SoundDevice device;
+    ASSERT_EQ(device.createOn(std::move(output)), 0);
+    writeFolder(physicsText);
+    folders.soundDevice = &device;
+    std::string why;
+
+    Aircraft* a = loadAircraft(*scene, "Fix", folders, why);
+    ASSERT_TRUE(a) << why;
+    EXPECT_EQ(a->gunSound(), nullptr);
+    scene->removeAircraft(a);
+
+    SoundData shot;
+    shot.format = {1, 22050, 16};
+    shot.samples.assign(4000, 0x20);
+    fs::create_directories(root / "sounds");
+    ASSERT_TRUE(writeFileBytes((root / "sounds" / "bulletFire.wav").string(), makeWaveFile(shot)));
+    a = loadAircraft(*scene, "Fix", folders, why);
+    ASSERT_TRUE(a) << why;
+    ASSERT_NE(a->gunSound(), nullptr);
+    EXPECT_TRUE(a->gunSound()->isLoaded());
+    EXPECT_NE(dynamic_cast<Sound3D*>(a->gunSound()), nullptr);
+    EXPECT_EQ(a->gunSound()->play(), 0);
+    auto other = std::make_unique<Sound3D>();
+    SoundBuffer* replacement = other.get();
+    a->setGunSound(std::move(other));
+    EXPECT_EQ(a->gunSound(), replacement);
+    scene->removeAircraft(a);
 }
 
 TEST_F(LoaderTest, HeaderReadsWithoutAScene) {
