@@ -250,6 +250,17 @@ private:
     std::vector<GfxDisplayMode> modes() const;
 };
 
+// What the device has been asked to do since it was made. Plain counts,
+// kept as the calls arrive; reading them costs nothing extra.
+struct GfxCounters {
+    uint64_t draws = 0;           // draw calls that drew something
+    uint64_t triangles = 0;       // triangles of those draws
+    uint64_t textureChanges = 0;  // setTexture calls that bound another texture
+    uint64_t stateChanges = 0;    // render and stage states set to another value
+    uint64_t programChanges = 0;  // draws that needed another generated program
+    uint64_t presents = 0;
+};
+
 class GfxDevice {
 public:
     uint32_t addRef();
@@ -338,6 +349,10 @@ public:
     // the refresh period stay the device's).
     void setPaceClock(PaceClock& clock);
     const FramePacer& framePacer() const;
+    const GfxCounters& counters() const;
+    // Returns once every command given so far has been carried out, so that
+    // the parts of a frame can be timed apart. Not for the frame loop.
+    void finish();
 
     GfxDevice(const GfxDevice&) = delete;
     GfxDevice& operator=(const GfxDevice&) = delete;

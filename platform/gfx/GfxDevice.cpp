@@ -36,6 +36,11 @@ GLenum glPrimitive(GfxPrimitiveType type) {
 
 bool validPrimitive(GfxPrimitiveType type) { return type >= GFXPT_POINTLIST && type <= GFXPT_TRIANGLEFAN; }
 
+void countDraw(GfxCounters& c, GfxPrimitiveType type, uint32_t primitives) {
+    ++c.draws;
+    if (type >= GFXPT_TRIANGLELIST) c.triangles += primitives;
+}
+
 // Vertex attribute locations shared with the generated programs.
 constexpr GLuint kAttrPosition = 0, kAttrNormal = 1, kAttrDiffuse = 2, kAttrSpecular = 3, kAttrTex0 = 4;
 
@@ -366,6 +371,7 @@ Result GfxDevice::present(const GfxRect*, const GfxRect*, Window*, const void*) 
         st.attachedDepth = nullptr;
     }
     SDL_GL_SwapWindow(st.sdlWindow);
+    ++st.counters.presents;
     st.pacer.frameShown();
     return RC_OK;
 }
@@ -701,6 +707,7 @@ Result GfxDevice::getClipPlane(uint32_t index, float* plane) const {
 
 Result GfxDevice::setRenderState(GfxRenderStateType state, uint32_t value) {
     if (uint32_t(state) >= kGfxRenderStateCount) return GFXERR_INVALIDCALL;
+    if (s_->renderStates[state] != value) ++s_->counters.stateChanges;
     s_->renderStates[state] = value;
     return RC_OK;
 }
@@ -716,6 +723,7 @@ Result GfxDevice::setTexture(uint32_t stage, GfxBaseTexture* texture) {
     if (texture && !texture->alive()) return GFXERR_INVALIDCALL;
     GfxBaseTexture*& slot = s_->textures[stage];
     if (slot == texture) return RC_OK;
+    ++s_->counters.textureChanges;
     if (texture) texture->addRef();
     GfxBaseTexture* old = slot;
     slot = texture;
@@ -732,6 +740,7 @@ Result GfxDevice::getTexture(uint32_t stage, GfxBaseTexture** out) {
 
 Result GfxDevice::setTextureStageState(uint32_t stage, GfxTextureStageStateType type, uint32_t value) {
     if (stage >= kGfxMaxTextureStages || uint32_t(type) >= kGfxStageStateCount) return GFXERR_INVALIDCALL;
+    if (s_->stageStates[stage][type] != value) ++s_->counters.stateChanges;
     s_->stageStates[stage][type] = value;
     return RC_OK;
 }
@@ -794,6 +803,7 @@ Result GfxDevice::drawPrimitive(GfxPrimitiveType type, uint32_t startVertex, uin
     g.count = n;
     if (!gfxPrepareDraw(st, st.fvf, g)) return GFXERR_INVALIDCALL;
     glDrawArrays(glPrimitive(type), GLint(startVertex), GLsizei(n));
+    countDraw(st.counters, type, primitiveCount);
     GfxAccess::markDrawn(st.colourTarget);
     return RC_OK;
 }
@@ -827,6 +837,7 @@ Result GfxDevice::drawIndexedPrimitive(GfxPrimitiveType type, uint32_t, uint32_t
     glDrawElementsBaseVertex(glPrimitive(type), GLsizei(n), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(uintptr_t(startIndex) * isize),
                              GLint(st.baseVertexIndex));
+    countDraw(st.counters, type, primitiveCount);
     GfxAccess::markDrawn(st.colourTarget);
     return RC_OK;
 }
@@ -850,6 +861,7 @@ Result GfxDevice::drawPrimitiveUP(GfxPrimitiveType type, uint32_t primitiveCount
     g.count = n;
     if (!gfxPrepareDraw(st, st.fvf, g)) return GFXERR_INVALIDCALL;
     glDrawArrays(glPrimitive(type), 0, GLsizei(n));
+    countDraw(st.counters, type, primitiveCount);
     // Like the device, a drawn-from-memory call leaves no stream bound.
     if (st.stream) st.stream->release();
     st.stream = nullptr;
@@ -889,6 +901,7 @@ Result GfxDevice::drawIndexedPrimitiveUP(GfxPrimitiveType type, uint32_t minInde
     g.wideIndices = wide;
     if (!gfxPrepareDraw(st, st.fvf, g)) return GFXERR_INVALIDCALL;
     glDrawElements(glPrimitive(type), GLsizei(n), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+    countDraw(st.counters, type, primitiveCount);
     if (st.stream) st.stream->release();
     st.stream = nullptr;
     if (st.indices) st.indices->release();
@@ -926,6 +939,13 @@ void GfxDevice::simulateDeviceLoss() { s_->lost = true; }
 void GfxDevice::setPaceClock(PaceClock& clock) { s_->pacer.setClock(clock); }
 
 const FramePacer& GfxDevice::framePacer() const { return s_->pacer; }
+
+const GfxCounters& GfxDevice::counters() const { return s_->counters; }
+
+void GfxDevice::finish() {
+    gfxMakeCurrent(*s_);
+    glFinish();
+}
 
 std::vector<uint32_t> GfxDevice::readRenderTarget() const {
     GfxDeviceState& st = *s_;

@@ -47,6 +47,8 @@ struct GfxDeviceState {
     bool lost = false;
     bool inScene = false;
     FramePacer pacer;
+    GfxCounters counters;
+    const GfxProgram* lastProgram = nullptr;
 
     uint32_t renderStates[kGfxRenderStateCount] = {};
     uint32_t stageStates[kGfxMaxTextureStages][kGfxStageStateCount] = {};

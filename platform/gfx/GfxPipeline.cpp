@@ -791,6 +791,8 @@ bool gfxPrepareDraw(GfxDeviceState& st, uint32_t fvf, const GfxDrawGeometry& geo
         it = st.programs.emplace(bytes, std::move(program)).first;
     }
     const GfxProgram& p = *it->second;
+    if (st.lastProgram != &p) ++st.counters.programChanges;
+    st.lastProgram = &p;
     glUseProgram(p.program);
 
     const uint32_t* rs = st.renderStates;
