@@ -21,6 +21,8 @@
 #include "frontend/menu/MenuShell.h"
 #include "frontend/menu/OptionsScreen.h"
 #include "frontend/menu/StatisticsScreen.h"
+#include "game/lobby/LobbyScreen.h"
+#include "game/lobby/NetworkRaceLauncher.h"
 #include "platform/shell/MessageBox.h"
 
 const char* const kJoystickAdviceText =
@@ -204,7 +206,10 @@ void MainMenuScreen::handleInput() {
             runModal(new MessageScreen(kNoNetworkAircraftText));
         } else {
             theGameSettings.aircraftIndex = zi1;
-            // The race modes hook in here: the lobby with the player's aircraft "ZI-1".
+            auto* lobby = new LobbyScreen();
+            lobby->setOwnAircraft(aircraftNames[static_cast<size_t>(zi1)]);
+            lobby->setRaceStarter(makeNetworkRaceStarter());
+            runModal(lobby);
             pollInput();
             pollInput();
             openWebPage(advertAddress().c_str());

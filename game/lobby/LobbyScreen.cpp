@@ -530,6 +530,8 @@ void LobbyScreen::runRace() {
     for (int i = 0; i < kSlots; ++i) {
         const int index = indexOfName(aircraftNames, slots_[i].aircraftName);
         setup.aircraftIndex[i] = index >= 0 ? index : fallback;
+        const size_t chosen = static_cast<size_t>(setup.aircraftIndex[i]);
+        setup.aircraftNames[i] = chosen < aircraftNames.size() ? aircraftNames[chosen] : std::string("ZI-1");
         if (i < playerCount) setup.pilotNames[i] = defaultPilotName(i);
     }
     if (theGraphicsDevice) release();

@@ -14,7 +14,9 @@ struct NetworkRaceSetup {
     int32_t maxPlayers = kPilots;
     int32_t landscape = 0;  // index of the landscape names (courseIndex)
     int32_t courseVariant = 1;
-    // Per player: an index into aircraftNames, always a valid one.
+    // Per player: the aircraft folder name the lobby holds for the slot, and
+    // its index in aircraftNames ("ZI-1"'s for a name the list lacks).
+    std::string aircraftNames[kPilots];
     int32_t aircraftIndex[kPilots] = {};
     // "Pilot %d" for the human players (below playerCount); empty for the
     // computer pilots, which keep the race's own names.

@@ -513,6 +513,7 @@ TEST_F(LobbyClientTest, TheClientSendsItsDataAndTakesOnlyAValidFirstNumber) {
     EXPECT_EQ(record.setup.aircraftIndex[0], 1);
     // An aircraft the list does not hold flies as the ZI-1.
     EXPECT_EQ(record.setup.aircraftIndex[1], 2);
+    EXPECT_EQ(record.setup.aircraftNames[1], "ZI-1");
     EXPECT_EQ(record.setup.aircraftIndex[3], 0);
     EXPECT_TRUE(contains(lobby->logText(), "\nI am number 4."));
 }
