@@ -456,6 +456,22 @@ TEST_F(LobbyTest, ALostListeningSocketStillStartsTheGameWithTheClientsIn) {
     ASSERT_TRUE(peersReceive(clients, NETMSG_START_GAME, 1));
 }
 
+TEST_F(LobbyTest, ADirectHostAsksNoGameListAndRemovesItsListingAtTheStart) {
+    std::string removal;
+    ASSERT_TRUE(buildRemoveGamePath(removal, "Pilot 1", "skimdash", ""));
+    server.route(removal, StandInWebServer::ok("1\n"));
+    lobby->directHost = 1;
+    ASSERT_TRUE(connectionStepDone());
+    EXPECT_TRUE(lobby->isHost);
+    EXPECT_NE(lobby->listenPort(), 0);
+    runUntil(static_cast<uint32_t>(lobby->waitStart), 30000);
+    EXPECT_TRUE(server.requestedPaths().empty());
+    frame(1);
+    ASSERT_EQ(record.runs, 1);
+    EXPECT_EQ(server.requestedPaths(), std::vector<std::string>{removal});
+    EXPECT_TRUE(contains(lobby->history, "\nRemoving game from list...")) << lobby->history;
+}
+
 // ---- As client
 
 class LobbyClientTest : public LobbyTest {
