@@ -159,6 +159,8 @@ public:
     int storesPercent() const;
     float storeLockAngle() const;
     int storesUsed() const { return storesUsed_; }
+    // The store on mount `i` (filled in order); null when none.
+    Part* store(int i) const { return i >= 0 && i < storesUsed_ ? stores_[size_t(i)] : nullptr; }
     bool storesOff() const { return storesOff_; }
     void setStoresOff(bool on) { storesOff_ = on; }
     // Every tank an engine draws from refilled.

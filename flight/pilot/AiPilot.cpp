@@ -18,6 +18,8 @@
 #include "flight/parts/Part.h"
 #include "flight/physics/Ode.h"
 #include "flight/physics/PhysicsScene.h"
+#include "flight/pickups/Missile.h"
+#include "flight/pickups/Pickup.h"
 #include "platform/math/Maths.h"
 #include "platform/system/FileBytes.h"
 #include "platform/system/TokenReader.h"
@@ -171,6 +173,7 @@ void AiPilot::reset() {
     state_.current = 0;
     state_.stuck = false;
     state_.restTime = 0;
+    combat_.chosenPickup = -1;
 }
 
 void AiPilot::drawCombatValues() {
@@ -378,6 +381,7 @@ void AiPilot::step(float dt, int targetWaypoint) {
     learnCrash();
 
     state_.roll = state_.pitch = state_.rudder = state_.throttle = 0;
+    combat_.fireGuns = combat_.fireMissile = false;
     sense(dt);
     isTakeoffComplete();
     raceStep();
@@ -640,6 +644,364 @@ void AiPilot::keepClearOfAircraft() {
         s.roll += a2 / (1.5f * d2 + params_.rollSensitivity) / q;
         s.pitch -= a1 / (1.5f * d2 + params_.pitchSensitivity) / q;
     }
+}
+
+// --- Combat and pickups ---------------------------------------------------------
+
+void AiPilot::setPickups(Pickup* const* pickups, int count) {
+    pickups_ = pickups;
+    pickupCount_ = pickups ? std::max(count, 0) : 0;
+}
+
+Aircraft* AiPilot::nearestOtherAircraft(float& distanceSquared) const {
+    Aircraft* best = nullptr;
+    distanceSquared = kLargestFloat;
+    for (int i = 0; i < scene_.aircraftCount(); ++i) {
+        Aircraft* other = scene_.aircraft(i);
+        if (!other || other == &aircraft_ || other->partCount() == 0 || other->wrecked()) continue;
+        const float d2 = vec3LengthSq(other->position() - state_.position);
+        if (d2 < distanceSquared) {
+            distanceSquared = d2;
+            best = other;
+        }
+    }
+    return best;
+}
+
+float AiPilot::angleOffNose(Vec3 point) const {
+    const Vec3 d = point - state_.position;
+    const float length = vec3Length(d);
+    if (!(length > 0)) return 0;
+    return std::acos(std::clamp(vec3Dot(state_.forward, d / length), -1.0f, 1.0f));
+}
+
+void AiPilot::chooseCombatMode() {
+    AiPilotState& s = state_;
+    AiCombatState& k = combat_;
+    if (s.heightAboveGround < params_.takeoffHeight && s.mode == kModeTakeoff) return;
+    if (s.speed < 0.5f) {
+        s.mode = kModeTakeoff;
+        return;
+    }
+    if (s.mode == kModeWaypoints && !k.pathFinished) return;
+    if (s.fuelPercent < 20) {
+        s.mode = kModeWaypoints;
+        k.wantedKind = Pickup::kFuel;
+        return;
+    }
+    if (aircraft_.ammunition() <= 0 && aircraft_.storesUsed() == 0) {
+        if (s.mode != kModeWaypoints) {
+            s.mode = kModeWaypoints;
+            k.wantedKind = Pickup::kAmmunition;
+            k.chosenPickup = -1;
+        }
+        return;
+    }
+    if (aircraft_.storesPercent() < 90) {
+        float aircraftD2 = 0;
+        nearestOtherAircraft(aircraftD2);
+        float pickupD2 = kLargestFloat;
+        int nearest = -1;
+        for (int i = 0; i < pickupCount_; ++i) {
+            const Pickup* p = pickups_[i];
+            if (!p || p->hidden() || p->reserved() || p->difficulty() > params_.skillLevel) continue;
+            const float d2 = vec3LengthSq(p->bodyPosition() - s.position);
+            if (d2 < pickupD2) {
+                pickupD2 = d2;
+                nearest = i;
+            }
+        }
+        if (nearest >= 0) {
+            k.wantedKind = pickups_[nearest]->kind();
+            if (pickupD2 < aircraftD2) {
+                s.mode = kModeWaypoints;
+                k.chosenPickup = -1;
+                return;
+            }
+        }
+    }
+    s.mode = kModeAttack;
+    k.chosenPickup = -1;
+    k.lastChosenPickup = -1;
+}
+
+void AiPilot::combatStep(float dt) {
+    AiPilotState& s = state_;
+    AiCombatState& k = combat_;
+    if (s.mode == kModeTakeoff) {
+        takeoff();
+    } else if (s.mode == kModeAttack) {
+        attack(dt);
+        evadeMissile(dt);
+        stabiliseRoll(params_.waypointStability);
+        probeObstacles();
+        avoidGround(params_.attackGroundAvoidance);
+    } else if (s.mode == kModeWaypoints) {
+        k.target = nullptr;
+        choosePickup(dt);
+        evadeMissile(dt);
+        avoidNearestAircraft();
+        stabiliseRoll(params_.waypointStability);
+        if (s.current == 0) {
+            probeObstacles();
+            avoidGround(params_.waypointGroundAvoidance * std::min(0.1f * s.aimDistance, 1.0f));
+            if (s.aimDistance > 100) {
+                const float p = s.pitch;
+                s.pitch = p > 0 ? (p + p * p) / 2 : (p - p * p) / 2;
+            }
+        } else {
+            avoidGround(params_.waypointGroundAvoidance * 0.01f);
+        }
+    }
+    // Roll and pitch beyond the gap move away from the last step's value at
+    // most by the rate.
+    const WaypointValues& w = working_[static_cast<size_t>(std::clamp(s.current, 0, kMaxWaypoints - 1))];
+    const float gap = params_.responseGap + w[WaypointValues::kResponseGapOffset];
+    const float rate = params_.responseRate + w[WaypointValues::kResponseRateOffset];
+    auto limit = [gap, rate](float& v, float previous) {
+        if ((v < -gap && v < previous) || (v > gap && v > previous)) v = std::clamp(v, previous - rate, previous + rate);
+    };
+    limit(s.roll, k.previousRoll);
+    limit(s.pitch, k.previousPitch);
+    k.previousRoll = s.roll;
+    k.previousPitch = s.pitch;
+    k.previousRudder = s.rudder;
+    k.previousThrottle = s.throttle;
+}
+
+void AiPilot::choosePickup(float dt) {
+    AiPilotState& s = state_;
+    AiCombatState& k = combat_;
+    if (k.chosenPickup < 0) {
+        int best = -1;
+        float bestDistance = kLargestFloat;
+        for (int i = 0; i < pickupCount_; ++i) {
+            const Pickup* p = pickups_[i];
+            if (!p || p->kind() != k.wantedKind || i == k.lastChosenPickup || p->reserved() || p->hidden() ||
+                !(p->difficulty() < params_.skillLevel))
+                continue;
+            const Vec3 point = p->pathCount() > 0 ? p->pathPoint(0).point : p->bodyPosition();
+            float d = vec3Length(point - s.position);
+            if (dynamic_cast<const Missile*>(p)) {
+                if (aircraft_.mountCount() == 0) continue;
+                d *= pickupWeight_;
+            }
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = i;
+            }
+        }
+        k.lastChosenPickup = best;
+        if (best < 0) return;
+        Pickup* chosen = pickups_[best];
+        chosen->reserve();
+        k.chosenPickup = best;
+        if (chosen->pathCount() > 0) {
+            waypointCount_ = std::min(chosen->pathCount(), kMaxWaypoints);
+            for (int i = 0; i < waypointCount_; ++i) {
+                waypoints_[static_cast<size_t>(i)] = chosen->pathPoint(i).point;
+                radii_[static_cast<size_t>(i)] = chosen->pathPoint(i).radius;
+            }
+        } else {
+            waypointCount_ = 1;
+            waypoints_[0] = chosen->bodyPosition();
+            radii_[0] = 1;
+        }
+        s.current = 0;
+        k.pathFinished = false;
+    }
+    followWaypoint(dt);
+}
+
+void AiPilot::commandsFromErrorsPlain() {
+    AiPilotState& s = state_;
+    s.pitch = clampUnit(s.elevationError / params_.pitchSensitivity);
+    const float roll = s.headingError / params_.rollSensitivity;
+    s.roll = clampUnit(roll);
+    s.rudder = clampUnit(-roll);
+}
+
+void AiPilot::followWaypoint(float dt) {
+    AiPilotState& s = state_;
+    AiCombatState& k = combat_;
+    steerToWaypoint();
+    commandsFromErrorsPlain();
+    if (s.speed < params_.stallSpeed || s.aimDistance > 300 || s.pitchAngle > params_.throUpAngle)
+        s.throttle = 1;
+    else
+        s.throttle = s.pitchAngle >= -params_.throUpAngle ? params_.criuseThrottle : -1.0f;
+    const int c = std::clamp(s.current, 0, kMaxWaypoints - 1);
+    if (s.aimDistance < radii_[static_cast<size_t>(c)] || (s.override && s.aimDistance < 30)) {
+        if (++s.current >= waypointCount_) {
+            k.pathFinished = true;
+            s.current = 0;
+            waypointCount_ = 0;
+            k.chosenPickup = -1;
+            s.mode = kModeTakeoff;
+        }
+    }
+    if (s.current == 0 && (aircraft_.ammunition() > 0 || aircraft_.storesUsed() > 0) && k.wantedKind != Pickup::kFuel) {
+        s.mode = kModeTakeoff;
+        return;
+    }
+    k.missileTimer = dt;
+}
+
+void AiPilot::chooseTarget() {
+    AiCombatState& k = combat_;
+    k.previousTarget = k.target;
+    if (k.target && !k.target->wrecked() && randomDraw() % 30 != 0) return;
+    float d2 = 0;
+    k.target = nearestOtherAircraft(d2);
+}
+
+void AiPilot::attack(float dt) {
+    AiPilotState& s = state_;
+    AiCombatState& k = combat_;
+    chooseTarget();
+    if (!k.target) return;
+    isTargetInAngle();
+    interceptPoint();
+    pursue(dt);
+    float window = params_.shootAngle;
+    if (s.aimDistance < 20) window += (20 - s.aimDistance) * 0.5f;
+    window *= 2;
+    const bool storeAttached = aircraft_.storesUsed() > 0;
+    if (storeAttached) window *= 10;
+    if (k.missileTimer > 0) {
+        k.missileTimer += dt;
+        if (k.missileTimer > params_.missileReleasedTimeMax) k.missileTimer = 0;
+    }
+    if (k.gunTimer > 0) {
+        k.gunTimer += dt;
+        if (k.gunTimer > 0.2f * params_.shootTimeMax) k.gunTimer = 0;
+    }
+    k.breakOff = angleOffNose(k.target->position()) > 1.5f;
+    if (!k.breakOff) {
+        const Part* store = aircraft_.storesUsed() > 0 ? aircraft_.store(aircraft_.storesUsed() - 1) : nullptr;
+        const auto* missile = dynamic_cast<const Missile*>(store);
+        if (storeAttached && k.missileTimer == 0 && aircraft_.storeLockAngle() < 5 * window && missile &&
+            missile->target() && missile->target() == k.target->part(0)) {
+            k.fireMissile = true;
+            k.missileTimer = 2;
+        } else if (k.gunTimer == 0 && std::fabs(s.elevationError) < window && std::fabs(s.headingError) < window &&
+                   params_.gunMinRange < s.aimDistance && s.aimDistance < params_.gunMaxRange) {
+            k.fireGuns = true;
+            k.gunTimer = dt;
+        }
+    }
+    if (k.fireGuns && firingInterval_ != 0) {
+        s.elevationError += static_cast<float>(firingStep_) - 0.2f * static_cast<float>(randomDraw() % firingInterval_);
+        s.headingError += static_cast<float>(firingStep_) - 0.2f * static_cast<float>(randomDraw() % firingInterval_);
+    }
+    commandsFromErrorsPlain();
+}
+
+void AiPilot::isTargetInAngle() {
+    AiPilotState& s = state_;
+    AiCombatState& k = combat_;
+    if (!k.target) return;
+    const Vec3 tp = k.target->position(), tv = k.target->velocity();
+    s.aimDistance = vec3Length(tp - s.position);
+    k.closingSpeed = s.aimDistance - vec3Length((tp + tv) - (s.position + s.velocity));
+    const float a = vec3Length(s.velocity), b = vec3Length(tv);
+    const float cosine = a > 0 && b > 0 ? vec3Dot(s.velocity, tv) / (a * b) : 1.0f;
+    k.headOn = std::acos(std::clamp(cosine, -1.0f, 1.0f)) > 120 * kPi / 180;
+}
+
+void AiPilot::interceptPoint() {
+    AiPilotState& s = state_;
+    AiCombatState& k = combat_;
+    if (!k.target) return;
+    s.current = 0;
+    const Vec3 tp = k.target->position(), tv = k.target->velocity();
+    const float r = std::min(s.aimDistance, 30.0f);
+    const float lift = s.position.y < tp.y ? r * params_.velocityHeightCo : 0.0f;
+    waypoints_[0] = tp + tv * (r * params_.velocityTargetCo) + Vec3{0, lift, 0};
+    const bool tooClose = s.aimDistance < params_.attackBubble ||
+                          (s.aimDistance < params_.strikeVelocityBubble && k.closingSpeed > params_.maxStrikeVelocity);
+    s.throttle = tooClose ? -1.0f : 1.0f;
+    if (s.speed < params_.stallSpeed) s.throttle = 1;
+}
+
+void AiPilot::pursue(float dt) {
+    AiPilotState& s = state_;
+    AiCombatState& k = combat_;
+    k.breakOff = false;
+    const Vec3 aim = waypoints_[0] - s.position;
+    s.aimDistance = vec3Length(aim);
+    const Vec3 b = toBody(aim);
+    s.elevationError = elevation(b);
+    s.headingError = bearing(b);
+    k.attackTimer += dt;
+    if (k.attackTimer > 10 * params_.timeInAttackModeMax) k.attackTimer = 0;
+    if (s.elevationError > 90) s.elevationError = -150;
+    const float sign = static_cast<float>(s.invertedSign);
+    if (s.aimDistance < 200 && std::fabs(s.elevationError) > 20 && k.attackTimer > params_.timeInAttackModeMax) {
+        s.headingError = 0;
+        k.breakOff = true;
+        s.elevationError = sign * params_.getOutLift;
+    }
+    if (k.headOn && s.aimDistance < params_.chicken) {
+        s.elevationError = -90 * sign;
+        s.headingError = 30 * sign;
+    } else if (s.elevationError > -90 && s.elevationError < 90 && s.aimDistance < 0.1f * params_.chicken) {
+        s.elevationError = -90 * sign;
+        s.headingError = 30 * sign;
+        s.throttle -= 1;
+    }
+    if (s.elevationError > -params_.lowAngleAdjust && s.elevationError < params_.lowAngleAdjust)
+        s.elevationError *= params_.lowAngleAdjust;
+}
+
+void AiPilot::evadeMissile(float dt) {
+    AiPilotState& s = state_;
+    AiCombatState& k = combat_;
+    const Part* part = mainPart();
+    if (!part->missileHoming()) {
+        k.evasionTimer = 0;
+        return;
+    }
+    k.evasionTimer += dt;
+    if (part->missileDistanceSquared() < 20000 && k.evasionTimer < 1) {
+        s.roll = 0.2f;
+        s.pitch = -0.8f * static_cast<float>(s.invertedSign);
+    }
+}
+
+void AiPilot::avoidNearestAircraft() {
+    AiPilotState& s = state_;
+    AiCombatState& k = combat_;
+    if (++k.avoidCounter > 100) {
+        const int r1 = randomDraw();
+        const int r2 = randomDraw();
+        k.avoidCounter = -(r1 % 300);
+        k.rollBias = 0.2f * static_cast<float>(r2 % 10) - 1;
+        k.pitchBias = 0.2f * static_cast<float>(r1 % 5);
+    }
+    Aircraft* nearest = nullptr;
+    float best = 10000;
+    for (int i = 0; i < scene_.aircraftCount(); ++i) {
+        Aircraft* other = scene_.aircraft(i);
+        if (!other || other == &aircraft_ || other->partCount() == 0 || other == k.target || other->ammunition() <= 0 ||
+            other->computerFlown())
+            continue;
+        const float d2 = vec3LengthSq(other->position() - s.position);
+        if (d2 < best) {
+            best = d2;
+            nearest = other;
+        }
+    }
+    if (!nearest || angleOffNose(nearest->position()) < 140 * kPi / 180) return;
+    s.throttle += 0.2f;
+    if (s.current == 0) {
+        s.roll += (60 * k.rollBias + s.rollAngle) / params_.rollSensitivity;
+        s.pitch -= k.pitchBias;
+        s.throttle += 0.2f;
+    }
+    s.roll = clampUnit(s.roll);
+    s.pitch = clampUnit(s.pitch);
+    s.throttle = clampUnit(s.throttle);
 }
 
 void useComputerPilots(AircraftFolders& folders) {

@@ -25,6 +25,7 @@ struct AircraftFolders;
 class Aircraft;
 class Part;
 class PhysicsScene;
+class Pickup;
 
 // The parameter file's values, in the file's order.
 struct AiParams {
@@ -123,6 +124,28 @@ struct AiPilotState {
     bool resetPending = true;
 };
 
+// The combat and pickup mode's own state. Nothing in a race enters that
+// mode; tests drive it through chooseCombatMode and combatStep.
+struct AiCombatState {
+    Aircraft* target = nullptr;
+    Aircraft* previousTarget = nullptr;
+    // Indices into the pickup list; -1 none.
+    int chosenPickup = -1;
+    int lastChosenPickup = -1;
+    int wantedKind = 0;
+    bool pathFinished = true;
+    bool breakOff = false;
+    bool headOn = false;
+    float closingSpeed = 0;
+    float missileTimer = 0, gunTimer = 0, attackTimer = 0, evasionTimer = 0;
+    // Set when the pilot would fire; nothing reads them, so it never fires.
+    bool fireGuns = false, fireMissile = false;
+    // Steps since the last draw of the evasion biases.
+    int avoidCounter = 0;
+    float rollBias = 0, pitchBias = 0;
+    float previousRoll = 0, previousPitch = 0, previousRudder = 0, previousThrottle = 0;
+};
+
 class AiPilot : public AircraftPilot {
 public:
     static constexpr int kModeTakeoff = 0;
@@ -188,6 +211,25 @@ public:
     void stabiliseRoll(float gain);
     void keepClearOfAircraft();
     void learnOffCourse();
+    // --- Combat and pickups (reached only from these two) ---------------------
+    // The pickups the pilot may choose from; the list must outlive the use.
+    void setPickups(Pickup* const* pickups, int count);
+    void chooseCombatMode();
+    void combatStep(float dt);
+    void choosePickup(float dt);
+    void followWaypoint(float dt);
+    void chooseTarget();
+    void attack(float dt);
+    void isTargetInAngle();
+    void interceptPoint();
+    void pursue(float dt);
+    void evadeMissile(float dt);
+    void avoidNearestAircraft();
+    AiCombatState& combat() { return combat_; }
+    const AiCombatState& combat() const { return combat_; }
+    // The radius of a pickup path point; a waypoint counts as reached inside it.
+    float waypointRadius(int i) const { return radii_[static_cast<size_t>(i)]; }
+
     // Degrees of a body-frame direction through part 0's angle of attack
     // (which they overwrite).
     float elevation(Vec3 body);
@@ -232,6 +274,12 @@ private:
     void learnCrash();
     void drawCombatValues();
     Part* mainPart() const;
+    // The nearest other registered aircraft that is not wrecked; null none.
+    Aircraft* nearestOtherAircraft(float& distanceSquared) const;
+    // The angle in radians between the forward axis and the way to `point`.
+    float angleOffNose(Vec3 point) const;
+    // Pitch, roll and rudder from the errors, each clamped, as the pickup path flies.
+    void commandsFromErrorsPlain();
     Vec3 toBody(Vec3 world) const;
     Vec3 toWorld(Vec3 body) const;
 
@@ -248,6 +296,10 @@ private:
     float pickupWeight_ = 0, targetWeight_ = 0, targetSpread_ = 0;
     int firingInterval_ = 0, firingStep_ = 0;
     int crashesLearned_ = 0, offCourseLearned_ = 0;
+    AiCombatState combat_;
+    std::array<float, kMaxWaypoints> radii_{};
+    Pickup* const* pickups_ = nullptr;
+    int pickupCount_ = 0;
 };
 
 // Sets the folders' pilot maker: every aircraft loadAircraft makes gets an
