@@ -76,6 +76,19 @@ TEST(CollisionBodyShapes, PlacingMovesTheWorldShapesAndKeepsTheLocalOnes) {
     EXPECT_FALSE(body.containsPoint({0, 0, 0}));
 }
 
+TEST(CollisionBodyShapes, WorldPlanesFollowEveryMoveAfterBeingRead) {
+    CollisionBody body(ShapeBounds::fromBox({-1, -1, -1}, {1, 1, 1}));
+    for (float x : {0.0f, 5.0f, -5.0f}) {
+        body.setMatrix(matrixTranslation(x, 0, 0));
+        const auto& world = static_cast<const GenericShape&>(body.worldShape(0));
+        // Plane 3 faces +x.
+        expectNear({world.plane(3).a, world.plane(3).b, world.plane(3).c}, {1, 0, 0});
+        EXPECT_FLOAT_EQ(world.plane(3).d, -(x + 1)) << "at x " << x;
+        EXPECT_TRUE(body.containsPoint({x + 0.9f, 0, 0}));
+        EXPECT_FALSE(body.containsPoint({x + 1.1f, 0, 0}));
+    }
+}
+
 TEST(CollisionBodyShapes, MirroredAndScaledBoxesKeepOutwardPlanes) {
     struct Change {
         const char* name;

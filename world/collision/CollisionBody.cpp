@@ -140,17 +140,20 @@ void CollisionBody::setMatrix(const Matrix& m) {
 
 void CollisionBody::placeWorldShapes() {
     worldCentre_ = vec3TransformCoord(localCentre_, current_);
-    for (int32_t i = 0; i < count_; ++i) {
-        worldShapes_[i]->markStale();
-        localShapes_[i]->transformInto(*worldShapes_[i], current_);
-    }
+    for (int32_t i = 0; i < count_; ++i) worldShapes_[i]->markStale();
+}
+
+CollisionShape& CollisionBody::placedWorldShape(int32_t i) const {
+    localShapes_[i]->transformInto(*worldShapes_[i], current_);
+    return *worldShapes_[i];
 }
 
 void CollisionBody::applyScale(Vec3 s) {
     radius_ *= std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
     localCentre_ = {localCentre_.x * s.x, localCentre_.y * s.y, localCentre_.z * s.z};
     for (int32_t i = 0; i < count_; ++i) localShapes_[i]->scale(s);
-    // The world copies follow at once, so no test sees the unscaled shapes.
+    // The world copies are placed anew from the scaled shapes, so no test
+    // sees the unscaled ones.
     placeWorldShapes();
 }
 

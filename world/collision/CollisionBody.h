@@ -86,9 +86,11 @@ public:
     int32_t count() const { return count_; }
     CollisionShape& localShape(int32_t i) { return *localShapes_[i]; }
     const CollisionShape& localShape(int32_t i) const { return *localShapes_[i]; }
-    // Brought up to date by setMatrix; read by the terrain and water tests.
-    CollisionShape& worldShape(int32_t i) { return *worldShapes_[i]; }
-    const CollisionShape& worldShape(int32_t i) const { return *worldShapes_[i]; }
+    // Placed by the current matrix when first asked for after setMatrix, so
+    // a body that no test reaches costs nothing to move; read by the terrain
+    // and water tests.
+    CollisionShape& worldShape(int32_t i) { return placedWorldShape(i); }
+    const CollisionShape& worldShape(int32_t i) const { return placedWorldShape(i); }
     // The bounding sphere.
     float radius() const { return radius_; }
     const Vec3& localCentre() const { return localCentre_; }
@@ -103,8 +105,10 @@ private:
     // True only when the bounding spheres can touch at no pose of the last
     // step: the sweep then has nothing to find.
     bool sweepApart(const CollisionBody& other) const;
-    // The world centre and shapes from the local ones by the current matrix.
+    // The world centre from the local one by the current matrix; the world
+    // shapes are marked out of date and placed on first use.
     void placeWorldShapes();
+    CollisionShape& placedWorldShape(int32_t i) const;
     // Places the body on the blend of its saved matrices at t.
     void placeAt(const Matrix& previous, const Matrix& current, float t);
     void restore(const Matrix& previous, const Matrix& current);

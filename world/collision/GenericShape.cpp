@@ -72,11 +72,17 @@ void GenericShape::computeEdges() const {
     }
 }
 
-void GenericShape::computePlanes() {
+void GenericShape::computePlanes() const {
     for (int i = 0; i < kPlanes; ++i) {
         planes_[i] = planeFromPoints(corners_[kPlaneCorners[i][0]], corners_[kPlaneCorners[i][1]],
                                      corners_[kPlaneCorners[i][2]]);
     }
+    planesValid_ = true;
+}
+
+const std::array<Plane, GenericShape::kPlanes>& GenericShape::planes() const {
+    if (!planesValid_) computePlanes();
+    return planes_;
 }
 
 const std::array<ShapeEdge, GenericShape::kEdges>& GenericShape::edges() const {
@@ -92,7 +98,7 @@ std::string GenericShape::checkWellFormed() const {
         if (!finite(c)) return "a corner is not a finite point";
     }
     for (int i = 0; i < kPlanes; ++i) {
-        const Plane& p = planes_[i];
+        const Plane& p = plane(i);
         float length = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
         if (!std::isfinite(p.d) || !(std::fabs(length - 1.0f) <= kUnitTolerance))
             return "face " + std::to_string(i) + " has no direction (its corners are in one line)";
@@ -123,7 +129,7 @@ void GenericShape::transformInto(CollisionShape& destination, const Matrix& m) c
     for (int i = 0; i < kCorners; ++i) box.corners_[i] = vec3TransformCoord(corners_[i], m);
     box.centre_ = vec3TransformCoord(centre_, m);
     box.radius_ = radius_;
-    box.computePlanes();
+    box.planesValid_ = false;
     box.edgesValid_ = false;
     box.transformed_ = true;
 }
@@ -241,7 +247,7 @@ void GenericShape::transform(const Matrix& m) {
 }
 
 bool GenericShape::containsPoint(Vec3 point) const {
-    for (const Plane& p : planes_) {
+    for (const Plane& p : planes()) {
         if (!(planeDotCoord(p, point) <= 0)) return false;
     }
     return true;

@@ -47,8 +47,9 @@ public:
 
     const std::array<Vec3, kCorners>& corners() const { return corners_; }
     const Vec3& corner(int i) const { return corners_[i]; }
-    const std::array<Plane, kPlanes>& planes() const { return planes_; }
-    const Plane& plane(int i) const { return planes_[i]; }
+    // The planes, rebuilt first when a move made them stale.
+    const std::array<Plane, kPlanes>& planes() const;
+    const Plane& plane(int i) const { return planes()[i]; }
     bool planeEnabled(int i) const { return planeEnabled_[i] != 0; }
     void setPlaneEnabled(int i, bool enabled) { planeEnabled_[i] = enabled ? 1 : 0; }
     // The edges, rebuilt first when a move made them stale.
@@ -77,11 +78,14 @@ public:
 private:
     void computeBounds();
     void computeEdges() const;
-    void computePlanes();
+    void computePlanes() const;
     // axis 0 x, 1 y, 2 z
     void reorderAfterNegating(int axis);
 
-    std::array<Plane, kPlanes> planes_{};
+    mutable std::array<Plane, kPlanes> planes_{};
+    // False once transformInto moved the corners and until the planes are
+    // asked for: most placed boxes are only ever tested by corner or centre.
+    mutable bool planesValid_ = true;
     mutable std::array<ShapeEdge, kEdges> edges_{};
     std::array<Vec3, kCorners> corners_{};
     mutable bool edgesValid_ = false;
