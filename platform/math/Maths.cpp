@@ -2,36 +2,6 @@
 
 #include <cmath>
 
-float vec3Length(Vec3 v) { return std::sqrt(vec3LengthSq(v)); }
-
-Vec3 vec3Normalize(Vec3 v) {
-    float length = vec3Length(v);
-    if (length == 0.0f) return {};
-    return v / length;
-}
-
-Vec3 vec3TransformCoord(Vec3 v, const Matrix& m) {
-    Vec4 r = vec3Transform(v, m);
-    return {r.x / r.w, r.y / r.w, r.z / r.w};
-}
-
-Vec3 vec3TransformNormal(Vec3 v, const Matrix& m) {
-    return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0],
-            v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
-            v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2]};
-}
-
-Vec4 vec3Transform(Vec3 v, const Matrix& m) { return vec4Transform({v.x, v.y, v.z, 1.0f}, m); }
-
-Vec4 vec4Transform(Vec4 v, const Matrix& m) {
-    float in[4] = {v.x, v.y, v.z, v.w};
-    float out[4];
-    for (int c = 0; c < 4; ++c) {
-        out[c] = in[0] * m.m[0][c] + in[1] * m.m[1][c] + in[2] * m.m[2][c] + in[3] * m.m[3][c];
-    }
-    return {out[0], out[1], out[2], out[3]};
-}
-
 float vec2Length(Vec2 v) { return std::sqrt(vec2Dot(v, v)); }
 
 Vec2 vec2Normalize(Vec2 v) {
@@ -53,17 +23,6 @@ bool matrixIsIdentity(const Matrix& m) {
         for (int c = 0; c < 4; ++c)
             if (m.m[r][c] != (r == c ? 1.0f : 0.0f)) return false;
     return true;
-}
-
-Matrix matrixMultiply(const Matrix& a, const Matrix& b) {
-    Matrix out;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            out.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] +
-                          a.m[r][3] * b.m[3][c];
-        }
-    }
-    return out;
 }
 
 Matrix matrixTranspose(const Matrix& m) {
@@ -271,11 +230,6 @@ Matrix matrixReflect(const Plane& plane) {
         for (int c = 0; c < 3; ++c) m.m[r][c] = (r == c ? 1.0f : 0.0f) - 2.0f * n[r] * n[c];
     }
     return m;
-}
-
-Plane planeFromPoints(Vec3 a, Vec3 b, Vec3 c) {
-    Vec3 n = vec3Normalize(vec3Cross(b - a, c - a));
-    return {n.x, n.y, n.z, -vec3Dot(n, a)};
 }
 
 Plane planeFromPointNormal(Vec3 point, Vec3 normal) {

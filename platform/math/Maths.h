@@ -2,6 +2,8 @@
 // The maths functions of every layer, on the types of MathTypes.h. Direct3D
 // conventions throughout: left-handed frame, row vectors transformed as v * M,
 // so a product A * B applies A first. Angles are in radians.
+#include <cmath>
+
 #include "platform/math/MathTypes.h"
 
 // --- Operators -------------------------------------------------------------
@@ -36,18 +38,36 @@ inline Vec3 vec3Cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 inline float vec3LengthSq(Vec3 v) { return vec3Dot(v, v); }
-float vec3Length(Vec3 v);
+inline float vec3Length(Vec3 v) { return std::sqrt(vec3LengthSq(v)); }
 // A zero vector stays zero.
-Vec3 vec3Normalize(Vec3 v);
+inline Vec3 vec3Normalize(Vec3 v) {
+    float length = vec3Length(v);
+    if (length == 0.0f) return {};
+    return v / length;
+}
 // a + (b - a) * t
 inline Vec3 vec3Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
-// (x, y, z, 1) * M, divided by the resulting w.
-Vec3 vec3TransformCoord(Vec3 v, const Matrix& m);
-// (x, y, z, 0) * M: rotation and scale only, no translation.
-Vec3 vec3TransformNormal(Vec3 v, const Matrix& m);
+inline Vec4 vec4Transform(Vec4 v, const Matrix& m) {
+    float in[4] = {v.x, v.y, v.z, v.w};
+    float out[4];
+    for (int c = 0; c < 4; ++c) {
+        out[c] = in[0] * m.m[0][c] + in[1] * m.m[1][c] + in[2] * m.m[2][c] + in[3] * m.m[3][c];
+    }
+    return {out[0], out[1], out[2], out[3]};
+}
 // (x, y, z, 1) * M with its w kept.
-Vec4 vec3Transform(Vec3 v, const Matrix& m);
-Vec4 vec4Transform(Vec4 v, const Matrix& m);
+inline Vec4 vec3Transform(Vec3 v, const Matrix& m) { return vec4Transform({v.x, v.y, v.z, 1.0f}, m); }
+// (x, y, z, 1) * M, divided by the resulting w.
+inline Vec3 vec3TransformCoord(Vec3 v, const Matrix& m) {
+    Vec4 r = vec3Transform(v, m);
+    return {r.x / r.w, r.y / r.w, r.z / r.w};
+}
+// (x, y, z, 0) * M: rotation and scale only, no translation.
+inline Vec3 vec3TransformNormal(Vec3 v, const Matrix& m) {
+    return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0],
+            v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1],
+            v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2]};
+}
 
 inline float vec2Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 float vec2Length(Vec2 v);
@@ -64,7 +84,16 @@ inline Vec4 vec4Lerp(Vec4 a, Vec4 b, float t) { return a + (b - a) * t; }
 inline Matrix matrixIdentity() { return Matrix{}; }
 bool matrixIsIdentity(const Matrix& m);
 // a * b: a's transform first, then b's.
-Matrix matrixMultiply(const Matrix& a, const Matrix& b);
+inline Matrix matrixMultiply(const Matrix& a, const Matrix& b) {
+    Matrix out;
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            out.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] +
+                          a.m[r][3] * b.m[3][c];
+        }
+    }
+    return out;
+}
 inline Matrix operator*(const Matrix& a, const Matrix& b) { return matrixMultiply(a, b); }
 Matrix matrixTranspose(const Matrix& m);
 float matrixDeterminant(const Matrix& m);
@@ -93,7 +122,10 @@ Matrix matrixReflect(const Plane& plane);
 // --- Planes ------------------------------------------------------------------
 
 // Normal from (b - a) x (c - a), normalised; d puts `a` on the plane.
-Plane planeFromPoints(Vec3 a, Vec3 b, Vec3 c);
+inline Plane planeFromPoints(Vec3 a, Vec3 b, Vec3 c) {
+    Vec3 n = vec3Normalize(vec3Cross(b - a, c - a));
+    return {n.x, n.y, n.z, -vec3Dot(n, a)};
+}
 Plane planeFromPointNormal(Vec3 point, Vec3 normal);
 // Scales the plane so that its normal has unit length; a zero normal gives a
 // zero plane.
