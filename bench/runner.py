@@ -59,8 +59,8 @@ class Benchmark:
 BENCHMARKS = [
     Benchmark("physics", "Physics", "headless race of computer pilots, per 20 ms step",
               program="physics/bench_physics"),
-    Benchmark("rendering", "Rendering", "race screen along the camera path at 1024x768",
-              program="render/bench_render"),
+    Benchmark("rendering", "Rendering", "race screen flown by the computer pilot at 1024x768",
+              script="render/render_bench.py", timeout=3600),
     Benchmark("startup", "Loading", "process start to the first main-menu frame",
               script="menu/menu_bench.py", args=["startup"]),
     Benchmark("race_loading", "Loading", "landscape, six aircraft, race screen ready, peak memory",

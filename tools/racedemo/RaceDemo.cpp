@@ -253,6 +253,7 @@ void RaceDemo::render() {
     Matrix view = matrixLookAtLH(eye, target, up);
     context.setViewTransform(view);
     scene->render(view, eye, target, up);
+    worldRendered();
 
     const int32_t a = hudAlpha;
     const int next = progress_.checkpoint(0);

@@ -41,6 +41,11 @@ public:
     // Why load failed, for the tool's message.
     const std::string& error() const { return error_; }
 
+protected:
+    // Called once a frame between the world and the head-up display, for
+    // timing the two apart.
+    virtual void worldRendered() {}
+
 private:
     Result createAircraft();
 
