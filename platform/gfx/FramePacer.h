@@ -35,9 +35,10 @@ public:
     static constexpr int64_t kEarlyDenominator = 4;
     // This many early swaps in a row start the pacing, this many others end it.
     static constexpr int kRunToSwitch = 3;
-    // The sleep ends this much before the deadline; the short wait does the
-    // rest, so no present busy-waits for much more than a millisecond.
-    static constexpr int64_t kSleepMarginUs = 1000;
+    // The sleep ends this much before the deadline (a little more than a
+    // sleep usually overruns by); the short wait does the rest. Every
+    // microsecond of it is a busy one, 60 times a second.
+    static constexpr int64_t kSleepMarginUs = 250;
     // The refresh rate of a display mode that reports none.
     static constexpr int kDefaultRefreshHz = 60;
 

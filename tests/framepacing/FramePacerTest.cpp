@@ -32,7 +32,7 @@ TEST(FramePacerTest, ASwapThatReturnsAtOnceWaitsOutTheRefreshPeriod) {
         {75, 0, 0, 13333},
         {0, 0, 0, 16666},    // a mode without a refresh rate counts as 60 Hz
         {60, 0, 5, 16666},   // a sleep cut short is slept again
-        {60, 400, 0, 16666}, // a late sleep still ends inside the margin
+        {60, 200, 0, 16666}, // a late sleep still ends inside the margin
     };
     for (const PacedCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.refreshHz << " Hz, late " << c.sleepLateUs << ", woken " << c.earlyWakes);
