@@ -44,6 +44,7 @@
 #include "game/race/NetRaceChat.h"
 #include "game/race/NetRaceSync.h"
 #include "game/race/RaceProgress.h"
+#include "game/race/RaceRules.h"
 #include "game/race/RaceScreen.h"
 #include "platform/math/MathTypes.h"
 
@@ -127,8 +128,8 @@ public:
 
     RaceProgress progress;
     std::array<int, kPilots> racePlace{};
-    std::array<int32_t, kPilots> outOfAreaMs{}, crashWaitMs{};
-    std::array<bool, kPilots> crashed{};
+    // Out of the area and crashed, for the aircraft this machine flies.
+    std::array<race_rules::ResetTimer, kPilots> resetTimers;
     bool finishProcessed = false, finished = false, resultsShown = false;
     int32_t resultsMs = 0, lapStageMs = 0;
     bool trophyStage = false, lapStage = false, exitMenuShown = false;
@@ -150,6 +151,12 @@ public:
     Counts counts;
     // Debug texts of the last received messages.
     std::string inputDebugText, posDebugText, netDebugText;
+    // The debug ribbon and position error also without the debug display.
+    bool trackPositionError = false;
+    // finishRace saves the settings (tests turn it off).
+    bool saveSettings = true;
+    // Why load failed, for tools.
+    const std::string& error() const { return error_; }
 
     // True when this machine flies the pilot's aircraft (its own, or one its
     // computer pilots fly).
@@ -161,12 +168,16 @@ private:
     void sendToOthersInRace(const NetMsg& msg);
     void onMessage(const NetMsg& msg, int fromSlot);
     void applyPosMessage(const PosDataMsg& msg);
-    void stepOwnAircraft(int pilot);
+    void stepFlownAircraft(int pilot);
     void stepComputerPilot(int pilot);
-    void stepChunk(float dt);
+    void resimulate(int pilot, int32_t from, int32_t to);
+    void applyState(int pilot, Vec3 position, const Matrix& rotation, Vec3 velocity, Vec3 angularVelocity);
+    NetReceiver receiver() const;
+    int trackedPilot() const;
+    Result loadThumbnails();
+    void cycleOwnView();
     void recordRibbon();
     void measurePositionError(const PosDataMsg& msg);
-    void updateRecords();
     Matrix mainMatrix(int pilot) const;
     void buildIntroPath();
     void loadElements();
@@ -177,9 +188,15 @@ private:
     void drawLapTable();
     void drawDebug();
 
+    std::string error_;
+    bool disconnectSent_ = false;
+    // The four values last written into each flown aircraft's mixer
+    // (aileron, elevator, rudder, throttle): what its Input carries.
+    std::array<std::array<int32_t, 4>, kPilots> sentControls_{};
+    std::array<Matrix, kPilots> physicsMatrix_;
+    std::array<bool, kPilots> displayMoved_{};
     CameraPath introPath_;
     Vec3 introEye_, introDirection_, introUp_{0, 1, 0};
-    bool lossLogged_ = false;
     int ribbonCursor_ = 0;
     std::array<int32_t, 256> ribbonSteps_{};
     std::array<Vec3, 256> ribbonPositions_{};
@@ -189,6 +206,7 @@ private:
     std::unique_ptr<Label> nameTag_, debugLabels_[3];
     std::unique_ptr<Button> panel_, resumeButton_, retireButton_;
     std::unique_ptr<CellGrid> standingsTable_, standingsBackground_, lapTable_;
-    std::unique_ptr<Texture> panelTexture_, redCellTexture_;
+    std::unique_ptr<Texture> blackCellTexture_, redCellTexture_;
+    std::array<std::unique_ptr<Texture>, 3> cupTextures_;
     SoundBuffer* incomingSound_ = nullptr;
 };

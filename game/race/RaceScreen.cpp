@@ -27,6 +27,8 @@
 #include "game/raceutil/RaceUtilities.h"
 #include "flight/physics/PhysicsScene.h"
 #include "platform/math/Maths.h"
+#include "platform/shell/WindowFrame.h"
+#include "platform/window/Window.h"
 #include "world/scene/Precipitation.h"
 
 namespace {
@@ -448,4 +450,27 @@ void RaceScreen::drawMessages() {
         std::snprintf(text, sizeof text, "PRESS '%s' TO RESTART", bindingText(reset.kind, reset.code).c_str());
         messageText = text;
     }
+}
+
+namespace {
+// The window styles of the locked and the normal windowed race: the second
+// has the sizing frame.
+constexpr uint32_t kLockedWindowStyle = 0x90cb0000u;
+constexpr uint32_t kWindowedStyle = 0x90cf0000u;
+
+Window* raceWindow() { return theGraphicsDevice ? theGraphicsDevice->getWindow() : nullptr; }
+}  // namespace
+
+void RaceScreen::lockWindow() {
+    if (!theGameSettings.windowed) return;
+    closeAllowed = minimiseAllowed = maximiseAllowed = resizeAllowed = 0;
+    windowedStyle = kLockedWindowStyle;
+    if (Window* w = raceWindow()) setResizable(*w, false);
+}
+
+void RaceScreen::unlockWindow() {
+    if (!theGameSettings.windowed) return;
+    windowedStyle = kWindowedStyle;
+    closeAllowed = minimiseAllowed = maximiseAllowed = resizeAllowed = 1;
+    if (Window* w = raceWindow()) setResizable(*w, true);
 }

@@ -86,6 +86,10 @@ public:
     void applySoundVolumes();
     void updateListener(int pilot, Aircraft& aircraft);
     void updatePrecipitation();
+    // Windowed only: while a network race runs the window cannot be closed,
+    // minimised, maximised or resized; unlock gives all four back.
+    void lockWindow();
+    void unlockWindow();
 
     // Message line: the restart prompt beats the frame-rate notice.
     void drawMessages();
