@@ -1,7 +1,9 @@
 #include "frontend/menu/MainMenuScreen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "engine/input/InputManager.h"
 #include "engine/render/GraphicsDevice.h"
@@ -17,10 +19,14 @@
 #include "engine/ui/ContentNames.h"
 #include "engine/ui/InputManagerInput.h"
 #include "engine/ui/MessageScreen.h"
+#include "frontend/menu/ChampionshipLoop.h"
 #include "frontend/menu/CreditsScreen.h"
 #include "frontend/menu/MenuShell.h"
 #include "frontend/menu/OptionsScreen.h"
 #include "frontend/menu/StatisticsScreen.h"
+#include "frontend/select/AircraftSelectScreen.h"
+#include "frontend/select/LandscapeSelectScreen.h"
+#include "game/race/TimeTrialRace.h"
 #include "game/lobby/LobbyScreen.h"
 #include "game/lobby/NetworkRaceLauncher.h"
 #include "platform/shell/MessageBox.h"
@@ -180,12 +186,10 @@ void MainMenuScreen::handleInput() {
     if (done || !buttons[kExit]) return;
     if (buttons[kChampionship]->wasClicked()) {
         playSample(clickSound);
-        // The race modes hook in here: aircraft and landscape selection, then the championship days.
-        openWebPage(advertAddress().c_str());
+        startChampionship();
     } else if (buttons[kTimeTrial]->wasClicked()) {
         playSample(clickSound);
-        // The race modes hook in here: aircraft and landscape selection, then the time trial.
-        openWebPage(advertAddress().c_str());
+        startTimeTrial();
     } else if (buttons[kOptions]->wasClicked()) {
         playSample(clickSound);
         runModal(new OptionsScreen());
@@ -218,6 +222,37 @@ void MainMenuScreen::handleInput() {
         playSample(clickSound);
         done = 1;
     }
+}
+
+void MainMenuScreen::startChampionship() {
+    GameSettings& s = theGameSettings;
+    int32_t chosen = runModal(new AircraftSelectScreen(s.aircraftIndex));
+    if (chosen < 0) return;
+    s.aircraftIndex = chosen;
+    if (runModal(new LandscapeSelectScreen(&s.landscapeIndex, nullptr)) < 0) return;
+    release();
+    runChampionship();
+    load();
+    openWebPage(advertAddress().c_str());
+}
+
+void MainMenuScreen::startTimeTrial() {
+    GameSettings& s = theGameSettings;
+    int32_t chosen = runModal(new AircraftSelectScreen(s.aircraftIndex));
+    if (chosen < 0) return;
+    s.aircraftIndex = chosen;
+    if (runModal(new LandscapeSelectScreen(&s.landscapeIndex, &s.landscapeDay)) < 0) return;
+    stopStream(menuMusic);
+    auto trial = std::make_unique<TimeTrialRace>();
+    trial->aircraftIndex = s.aircraftIndex;
+    trial->landscape = s.landscapeIndex;
+    trial->courseVariant = std::clamp(s.landscapeDay, 0, kCourseVariantCount - 1);
+    release();
+    trial->run();
+    trial.reset();
+    load();
+    fadeInMenuMusic();
+    openWebPage(advertAddress().c_str());
 }
 
 void MainMenuScreen::render() {

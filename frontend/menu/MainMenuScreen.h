@@ -46,6 +46,11 @@ public:
     Button* buttons[kButtonCount] = {};
 
 private:
+    // The game modes: the aircraft and landscape selections, then the mode,
+    // then the advert page; a cancelled selection returns to the menu.
+    void startChampionship();
+    void startTimeTrial();
+
     // With SKIMMERDASH_MENU_FRAMES set, stderr gets the time (timeMs) at
     // which the first frame had been presented and, when the menu is deleted,
     // the frames drawn since then; the benchmarks in bench/ read both lines.

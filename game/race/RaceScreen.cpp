@@ -143,6 +143,16 @@ void RaceScreen::showLoading() {
     }
 }
 
+void RaceScreen::showPointer() {
+    RaceCursorDevice cursor;
+    showCursor(cursor);
+}
+
+void RaceScreen::hidePointer() {
+    RaceCursorDevice cursor;
+    hideCursor(cursor);
+}
+
 void RaceScreen::release() {
     scene.reset();
     releaseHud();

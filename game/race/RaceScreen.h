@@ -96,6 +96,9 @@ public:
     // Draws the flash overlay while a flash runs.
     void drawFlash();
     void resetBlink() { blink.reset(); }
+    // The mouse pointer for the pause and results menus (full screen only).
+    void showPointer();
+    void hidePointer();
     void advanceBlink(int32_t ms) { blink.advance(ms); }
 
     // --- Head-up display (drawn by the modes; nothing without a device) ---
@@ -170,6 +173,11 @@ public:
 
 protected:
     DeviceUse deviceUse_;
+    // The HUD's plain cell textures and the cups of places 1..3 (null before
+    // load, without a device, or for another place), for the modes' tables.
+    Texture* blackTexture() const { return blackTexture_.get(); }
+    Texture* redTexture() const { return redTexture_.get(); }
+    Texture* cupTexture(int place) const { return place >= 1 && place <= 3 ? cupTextures_[place - 1].get() : nullptr; }
 
 private:
     // The loading button on black, presented twice.

@@ -2,6 +2,7 @@
 //
 //   racedemo [--landscape NAME] [--course 1..4] [--aircraft NAME] [--pilot computer|keyboard]
 //            [--view 0..3] [--laps N] [--folder <program folder>] [--frames N --screenshot file.tga]
+//            [--mode demo|championship|timetrial] [--day 1..4]
 //
 // Keys are the Keys settings' defaults: arrows elevator and aileron, H and K
 // rudder, U and J throttle, Q the next view, F5 and F6 zoom, R back to the
@@ -30,6 +31,7 @@
 #include "platform/system/FileBytes.h"
 #include "platform/window/Window.h"
 #include "tools/kwimage/KwImageWriter.h"
+#include "tools/racedemo/ModeDemo.h"
 #include "tools/racedemo/RaceDemo.h"
 
 namespace {
@@ -80,7 +82,8 @@ private:
 int usage() {
     std::fprintf(stderr,
                  "usage: racedemo [--landscape NAME] [--course 1..4] [--aircraft NAME] [--pilot computer|keyboard] "
-                 "[--view 0..3] [--laps N] [--folder <program folder>] [--frames N] [--screenshot file.tga]\n");
+                 "[--view 0..3] [--laps N] [--folder <program folder>] [--frames N] [--screenshot file.tga] "
+                 "[--mode demo|championship|timetrial] [--day 1..4]\n");
     return 2;
 }
 
@@ -95,7 +98,9 @@ bool isLandscapeName(const std::string& name) {
 int main(int argc, char** argv) {
     RaceDemoOptions options;
     int frames = 0;
-    std::string folder = SD_DIST_DIR, screenshot, landscapeName = "Siberia";
+    std::string folder = SD_DIST_DIR, screenshot, landscapeName = "Siberia", mode = "demo";
+    int day = 1;
+    bool courseGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         bool more = i + 1 < argc;
@@ -103,6 +108,12 @@ int main(int argc, char** argv) {
             landscapeName = argv[++i];
         } else if (a == "--course" && more) {
             options.course = std::atoi(argv[++i]) - 1;
+            courseGiven = true;
+        } else if (a == "--mode" && more) {
+            mode = argv[++i];
+            if (mode != "demo" && mode != "championship" && mode != "timetrial") return usage();
+        } else if (a == "--day" && more) {
+            day = std::atoi(argv[++i]);
         } else if (a == "--aircraft" && more) {
             options.aircraft = argv[++i];
         } else if (a == "--pilot" && more) {
@@ -125,6 +136,10 @@ int main(int argc, char** argv) {
     }
     if (!isLandscapeName(landscapeName)) {
         std::fprintf(stderr, "racedemo: no landscape %s (Arizona, Mars, Siberia or Wales)\n", landscapeName.c_str());
+        return 2;
+    }
+    if (day < 1 || day > 4) {
+        std::fprintf(stderr, "racedemo: --day takes 1 to 4\n");
         return 2;
     }
     if (options.course < 0 || options.course > 3 || options.view < -1 || options.view > 3 || options.laps < 1 ||
@@ -172,7 +187,17 @@ int main(int argc, char** argv) {
     DemoHost host(*mainWindow, frames, screenshot);
     theScreenHost = &host;
     int status = openShellDevices() == RC_OK ? 0 : 1;
-    if (status == 0) {
+    ModeDemoOptions modeOptions;
+    modeOptions.landscape = options.landscape;
+    modeOptions.day = mode == "timetrial" && courseGiven ? options.course : day - 1;
+    modeOptions.aircraft = options.aircraft;
+    modeOptions.computerPilot = options.computerPilot;
+    modeOptions.report = options.report;
+    if (status == 0 && mode == "championship") {
+        status = runChampionshipDemo(modeOptions);
+    } else if (status == 0 && mode == "timetrial") {
+        status = runTimeTrialDemo(modeOptions);
+    } else if (status == 0) {
         auto demo = std::make_unique<RaceDemo>(options);
         int32_t result = demo->run();
         if (result < 0) {
