@@ -191,6 +191,42 @@ TEST_F(ParticleTest, ParticlesKeepTheirQuadWhenTheEmitterGoesFirst) {
     EXPECT_TRUE(quad.expired()) << "the last particle frees it";
 }
 
+TEST_F(ParticleTest, ASteadyStreamReusesTheStorageOfRetiredParticles) {
+    // Twenty live at a time: five per 0.02 s step, each living 0.07 s.
+    auto e = stillEmitter(0.07f);
+    e->setPeriod(0.004f);
+    auto run = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            e->advance(0.02f);
+            scene->step(0.02f);
+        }
+    };
+    run(50);
+    const int slots = Particle::storageSlots();
+    EXPECT_GE(slots, 20) << "room for the live ones";
+    const int emitted = e->emittedCount();
+    run(2000);
+    EXPECT_GT(e->emittedCount() - emitted, 9000);
+    EXPECT_EQ(Particle::storageSlots(), slots) << "no new storage once warm";
+    EXPECT_GT(particleCount(), 0);
+
+    // A particle made after others left takes a retired one's place, and
+    // starts from its own construction, not the old particle's state.
+    scene = std::make_unique<Scene>(context, options);
+    auto f = stillEmitter(0.01f);
+    f->emit();
+    Particle* first = lastParticle();
+    scene->step(0.02f);
+    ASSERT_EQ(particleCount(), 0);
+    auto g = stillEmitter(5);
+    g->emit();
+    Particle* second = lastParticle();
+    EXPECT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+    EXPECT_FLOAT_EQ(second->age(), 0);
+    EXPECT_FALSE(second->expired());
+    EXPECT_FLOAT_EQ(second->life(), 5);
+}
+
 TEST_F(ParticleTest, ParticlesAreNotReadOrWrittenAndNeverCollide) {
     Particle p;
     EXPECT_EQ(p.type(), ObjectType::PART);

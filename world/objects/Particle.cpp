@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <new>
+#include <vector>
 
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderContext.h"
@@ -9,6 +12,99 @@
 #include "platform/system/TokenReader.h"
 #include "world/scene/Scene.h"
 #include "world/scene/WindModel.h"
+
+// Free slots are poisoned under AddressSanitizer, so a particle used after
+// its deletion is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define SD_PARTICLE_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SD_PARTICLE_POISON 1
+#endif
+#endif
+
+#if defined(SD_PARTICLE_POISON)
+#include <sanitizer/asan_interface.h>
+#define SD_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define SD_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define SD_POISON(p, n) ((void)(p), (void)(n))
+#define SD_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+struct alignas(Particle) ParticleSlot {
+    unsigned char bytes[sizeof(Particle)];
+};
+
+// Blocks of slots that are never given back, and the free slots among them.
+// The free list holds room for every slot, so returning one never allocates.
+class ParticleStorage {
+public:
+    static constexpr size_t kBlockSlots = 64;
+
+    void* take() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (free_.empty()) grow();
+        ParticleSlot* slot = free_.back();
+        free_.pop_back();
+        SD_UNPOISON(slot, sizeof(ParticleSlot));
+        return slot;
+    }
+
+    void give(void* memory) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        SD_POISON(memory, sizeof(ParticleSlot));
+        free_.push_back(static_cast<ParticleSlot*>(memory));
+    }
+
+    int slots() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return static_cast<int>(blocks_.size() * kBlockSlots);
+    }
+
+private:
+    void grow() {
+        blocks_.push_back(std::make_unique<ParticleSlot[]>(kBlockSlots));
+        free_.reserve(blocks_.size() * kBlockSlots);
+        ParticleSlot* block = blocks_.back().get();
+        // Taken from the back: the block's first slot goes first.
+        for (size_t i = kBlockSlots; i-- > 0;) {
+            SD_POISON(block + i, sizeof(ParticleSlot));
+            free_.push_back(block + i);
+        }
+    }
+
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<ParticleSlot[]>> blocks_;
+    std::vector<ParticleSlot*> free_;
+};
+
+ParticleStorage& particleStorage() {
+    // Never destroyed: particles of scenes that outlive static destruction
+    // still return their slots.
+    static ParticleStorage* storage = new ParticleStorage;
+    return *storage;
+}
+
+}  // namespace
+
+void* Particle::operator new(std::size_t size) {
+    if (size != sizeof(Particle)) return ::operator new(size);
+    return particleStorage().take();
+}
+
+void Particle::operator delete(void* memory, std::size_t size) noexcept {
+    if (!memory) return;
+    if (size != sizeof(Particle)) {
+        ::operator delete(memory);
+        return;
+    }
+    particleStorage().give(memory);
+}
+
+int Particle::storageSlots() { return particleStorage().slots(); }
 
 Particle::Particle() {
     type_ = ObjectType::PART;

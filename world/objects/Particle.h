@@ -8,6 +8,11 @@
 // hands itself to Scene::deleteObject, which takes it out at once and
 // deletes it after the running object loop. It shares its emitter's quad,
 // so an emitter deleted first leaves it drawable.
+//
+// Particles come and go every few steps, so their storage is kept: a
+// deleted particle's slot goes on a free list that the next one takes, and
+// a scene that has once held its most particles allocates no more for them.
+#include <cstddef>
 #include <memory>
 
 #include "world/scene/SceneObject.h"
@@ -21,6 +26,13 @@ public:
 
     Particle();
     ~Particle() override;
+
+    // Slots of the particle storage (a class derived from Particle, of
+    // another size, uses the ordinary allocator).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* memory, std::size_t size) noexcept;
+    // Slots made so far, in use or free; the storage never shrinks.
+    static int storageSlots();
 
     // Per physics step: age, size, gravity, wind, drag, position, in that
     // order; leaves the scene in the step its age passes its life.
