@@ -5,22 +5,6 @@
 
 #include "platform/math/Maths.h"
 
-namespace {
-
-float dropTiny(float c) { return std::fabs(c) < kTinyLength ? 0.0f : c; }
-
-float guardedLength(Vec3 v) {
-    float length = vec3Length(v);
-    return length <= kTinyLength ? 1.0f : length;
-}
-
-}  // namespace
-
-Vec3 guardedUnit(Vec3 v) {
-    Vec3 u = v / guardedLength(v);
-    return {dropTiny(u.x), dropTiny(u.y), dropTiny(u.z)};
-}
-
 float angleOfAttackDegrees(Vec3 dir, Vec3 axisA, Vec3 axisB) {
     Vec3 d = guardedUnit(dir);
     float m = std::clamp(vec3Dot(d, axisA), -1.0f, 1.0f);

@@ -2,6 +2,9 @@
 // The arithmetic of a part's airflow, lift, drag and damping, free of bodies
 // and scenes so that the formulas are tested on their own. Degrees where the
 // flight model's tables use them, radians elsewhere.
+#include <cmath>
+
+#include "platform/math/Maths.h"
 #include "platform/math/MathTypes.h"
 
 // Lengths up to this count as 1 when dividing, and unit-vector components
@@ -15,8 +18,14 @@ inline constexpr float kMaxAirSpeed = 150.0f;
 inline constexpr float kMaxSpinRate = 10.0f;
 
 // v / |v|, where |v| <= kTinyLength divides by 1; then components smaller
-// than kTinyLength in size become 0.
-Vec3 guardedUnit(Vec3 v);
+// than kTinyLength in size become 0. Inline: the blade-element loops call it
+// for every element.
+inline Vec3 guardedUnit(Vec3 v) {
+    const float length = vec3Length(v);
+    const Vec3 u = v / (length <= kTinyLength ? 1.0f : length);
+    auto dropTiny = [](float c) { return std::fabs(c) < kTinyLength ? 0.0f : c; };
+    return {dropTiny(u.x), dropTiny(u.y), dropTiny(u.z)};
+}
 
 // The angle of `dir` about the axes A and B of a body, in degrees over
 // (-180, 180]: asin(dir . A), mirrored to the far side when dir . B > 0.

@@ -317,10 +317,12 @@ void Rotor::propellerForces(Engine& drive) {
     const Vec3 spin{0, rotor_.spinDirection * rotorSpeed_, 0};
     const float area = record().area;
     const float ducted = rotor_.ductedFan ? 3.0f : 1.0f;
+    std::array<Vec3, kBlades> radial;
+    for (int b = 0; b < kBlades; ++b) radial[size_t(b)] = guardedUnit(b3_[size_t(b)]);
     Vec3 thrust;
     for (int k = 1; k <= kStations; ++k) {
         for (int b = 0; b < kBlades; ++b) {
-            const Vec3 p = guardedUnit(b3_[size_t(b)]) * (wing_.span * float(k) / 10);
+            const Vec3 p = radial[size_t(b)] * (wing_.span * float(k) / 10);
             Vec3 u = v + vec3Cross(w, p + o) + vec3Cross(spin, p);
             Vec3 d = guardedUnit(-u);
             Vec3 l = vec3Cross(vec3Cross(d, b0_[size_t(b)]), d);
