@@ -1,0 +1,250 @@
+// A championship day and a time trial run by their own loops on a hidden
+// window, the player's aircraft flown by its computer pilot. So that the
+// tests do not hang on how well the pilot flies, the test's race passes the
+// player's next checkpoint every ten steps as well as when it is touched.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <system_error>
+
+#include "engine/input/InputManager.h"
+#include "engine/render/BitmapFonts.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderContext.h"
+#include "engine/system/GameSettings.h"
+#include "engine/system/Globals.h"
+#include "engine/system/LanguageTable.h"
+#include "engine/system/Names.h"
+#include "engine/ui/ContentNames.h"
+#include "flight/aircraft/Aircraft.h"
+#include "game/race/ChampionshipRace.h"
+#include "game/race/TimeTrialRace.h"
+#include "platform/input/ScriptedInputBackend.h"
+#include "platform/shell/MessageBox.h"
+#include "tests/shell/ScriptedHost.h"
+#include "tests/support/Offscreen.h"
+#include "tests/support/ScriptedInputManager.h"
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+constexpr int kEscape = 1, kSpace = 57;
+constexpr int kSiberia = 2;
+constexpr int kForcedEvery = 10;
+
+// Passes the player's checkpoints on a timer too.
+template <class Race>
+class ForcedRace : public Race {
+public:
+    using Race::Race;
+    void stepCheckpoints() override {
+        Race::stepCheckpoints();
+        if (!this->finished() && ++steps_ % kForcedEvery == 0) pass();
+    }
+
+private:
+    void pass();
+    int steps_ = 0;
+};
+
+template <>
+void ForcedRace<ChampionshipRace>::pass() {
+    checkpointPassed(0);
+}
+
+template <>
+void ForcedRace<TimeTrialRace>::pass() {
+    checkpointPassed();
+}
+
+class RaceRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = theGameSettings;
+        theGameSettings = GameSettings();
+        theGameSettings.firstUse = 0;
+        theGameSettings.soundOn = 0;
+        programFolder = SD_DIST_DIR;
+        ASSERT_EQ(::chdir(programFolder.c_str()), 0);
+        ASSERT_TRUE(std::filesystem::exists(programFolder + "/models/ZI-1/ZI-1.kwm")) << "the content is generated";
+        ASSERT_TRUE(loadLanguageFile("English"));
+        std::error_code error;
+        for (const auto& e : std::filesystem::directory_iterator(programFolder + "/models", error))
+            if (e.is_directory()) aircraftNames.push_back(e.path().filename().string());
+        sortNames(aircraftNames);
+        window = openHiddenWindow(kWidth, kHeight, "championship test");
+        ASSERT_TRUE(window);
+        theGraphicsDevice = new GraphicsDevice(window.get());
+        ASSERT_EQ(theGraphicsDevice->createDirect3D(), RC_OK);
+        ASSERT_EQ(theGraphicsDevice->createDevice(false, 0, 0, true), RC_OK);
+        loadBitmapFonts(theGraphicsDevice, programFolder);
+        ASSERT_EQ(::chdir(programFolder.c_str()), 0);
+        theRenderContext = new RenderContext(theGraphicsDevice);
+        ASSERT_NO_FATAL_FAILURE(openScriptedInputManager(script));
+        theScreenHost = &host;
+        appActive = 1;
+        quitRequested = 0;
+        host.onPresent = [this](int presents) { nextFrame(presents); };
+        setMessageBoxHook([](const MessageBoxRequest&) { return MessageBoxAnswer::Cancel; });
+    }
+
+    void TearDown() override {
+        setMessageBoxHook(nullptr);
+        theScreenHost = nullptr;
+        closeScriptedInputManager();
+        delete theRenderContext;
+        theRenderContext = nullptr;
+        delete theGraphicsDevice;
+        theGraphicsDevice = nullptr;
+        window.reset();
+        quitRequested = 0;
+        aircraftNames.clear();
+        theGameSettings = saved;
+    }
+
+    // Each frame is 100 ms (the race's longest): five physics steps.
+    void nextFrame(int presents) {
+        host.clock += 100;
+        std::memset(script->keys, 0, sizeof script->keys);
+        std::memset(script->mouse, 0, sizeof script->mouse);
+        if (onFrame) onFrame(presents);
+        if (presents >= frameLimit) quitRequested = 1;
+    }
+    void press(int scanCode) { scriptKey(*script, scanCode, true); }
+    void click(float x, float y) {
+        theInputManager->setMousePosition(static_cast<int32_t>(x * kWidth), static_cast<int32_t>(y * kHeight));
+        scriptMouseButton(*script, 0, true);
+    }
+
+    std::unique_ptr<Window> window;
+    ScriptedHost host;
+    std::shared_ptr<ScriptedInputBackend::Script> script;
+    std::function<void(int)> onFrame;
+    int frameLimit = 600;
+    GameSettings saved;
+};
+
+TEST_F(RaceRun, AChampionshipDayRunsThroughItsResultsToTheNextRace) {
+    ChampionshipRace::Points points{};
+    ForcedRace<ChampionshipRace> race(points);
+    race.landscape = kSiberia;
+    race.courseVariant = 0;
+    race.raceClass = 0;
+    race.setLapCount();
+    for (int i = 0; i < ChampionshipRace::kPilots; ++i)
+        race.aircraftIndex[static_cast<size_t>(i)] = indexOfName(aircraftNames, i % 2 ? "EZ-2" : "ZI-1");
+    race.playerByComputer = true;
+    race.saveRecords = false;
+    std::vector<int> stagesSeen;
+    int finishedAt = -1;
+    onFrame = [&](int frame) {
+        if (race.finished() && finishedAt < 0) finishedAt = frame;
+        if (finishedAt < 0) return;
+        if (stagesSeen.empty() || stagesSeen.back() != race.stage()) stagesSeen.push_back(race.stage());
+        // A key every 1.2 s moves one stage; at the menu, Next Race.
+        if (race.stage() == race_rules::ResultStages::kMenu) click(0.5f, 0.39f);
+        else if ((frame - finishedAt) % 12 == 11) press(kSpace);
+    };
+    const int32_t result = race.run();
+    ASSERT_GE(finishedAt, 0) << "the day did not finish in " << host.presents << " frames";
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(stagesSeen, (std::vector<int>{race_rules::ResultStages::kTrophy, race_rules::ResultStages::kLapTable,
+                                             race_rules::ResultStages::kStandings, race_rules::ResultStages::kMenu}));
+    // The player finished first; everybody has a place of their own.
+    std::array<int, 6> places = race.racePlaces();
+    EXPECT_EQ(places[0], 1);
+    std::sort(places.begin(), places.end());
+    EXPECT_EQ(places, (std::array<int, 6>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(std::accumulate(points.begin(), points.end(), 0), 28);
+    EXPECT_EQ(points[0], 10);
+    EXPECT_TRUE(race.recordsWritten());
+    const GameSettings& s = theGameSettings;
+    EXPECT_EQ(s.statistics[kStatChampionshipRaces], 1);
+    EXPECT_EQ(s.statistics[kStatChampionshipWins], 1);
+    EXPECT_EQ(s.statistics[kStatChampionshipLaps], 2);
+    EXPECT_EQ(s.championshipPlaces[0][kSiberia][0], 1);
+    EXPECT_EQ(s.bestCourseMs[kSiberia][0], race.progress().finishMs(0));
+}
+
+TEST_F(RaceRun, EscapeDuringTheCountdownPausesItAndTheCountdownStandsStill) {
+    ChampionshipRace::Points points{};
+    ChampionshipRace race(points);
+    race.landscape = kSiberia;
+    race.courseVariant = 1;
+    race.setLapCount();
+    race.aircraftIndex.fill(indexOfName(aircraftNames, "ZI-1"));
+    race.saveRecords = false;
+    int32_t atPause = -1, whilePaused = -1, afterResume = -1;
+    bool pausedWhileWaiting = true;
+    frameLimit = 60;
+    onFrame = [&](int frame) {
+        if (frame == 19) press(kEscape);
+        if (frame == 21) atPause = race.countdownElapsedMs;
+        if (frame > 21 && frame < 40) pausedWhileWaiting = pausedWhileWaiting && race.paused;
+        if (frame == 39) whilePaused = race.countdownElapsedMs;
+        if (frame == 40) press(kSpace);
+        if (frame == 55) afterResume = race.countdownElapsedMs;
+    };
+    race.run();
+    EXPECT_TRUE(pausedWhileWaiting);
+    EXPECT_GT(atPause, 0);
+    EXPECT_LT(atPause, race.countdownLengthMs);
+    EXPECT_EQ(whilePaused, atPause);
+    EXPECT_GT(afterResume, whilePaused);
+    EXPECT_EQ(race.stepCount, 0) << "nothing flies during the countdown";
+    EXPECT_EQ(std::accumulate(points.begin(), points.end(), 0), 0) << "a day left unfinished gives no points";
+}
+
+TEST_F(RaceRun, ATimeTrialShowsTheGhostFromTheSecondRunOn) {
+    ForcedRace<TimeTrialRace> trial;
+    trial.aircraftIndex = indexOfName(aircraftNames, "ZI-1");
+    trial.landscape = kSiberia;
+    trial.courseVariant = 1;
+    trial.playerByComputer = true;
+    trial.saveRecords = false;
+    int finishedAt = -1, retriedAt = -1, firstFinishMs = -1;
+    bool ghostInFirstRun = false, ghostInSecondRun = false;
+    Vec3 ghostEarly{}, ghostLater{};
+    onFrame = [&](int frame) {
+        if (retriedAt < 0) {
+            ghostInFirstRun = ghostInFirstRun || trial.ghostShown();
+            if (trial.finished() && finishedAt < 0) {
+                finishedAt = frame;
+                firstFinishMs = trial.progress().finishMs(0);
+            }
+            if (finishedAt >= 0 && frame == finishedAt + 12) press(kSpace);
+            if (trial.menuShown()) {
+                click(0.5f, 0.51f);  // Retry
+                retriedAt = frame;
+            }
+            return;
+        }
+        if (frame == retriedAt + 80) {
+            ghostInSecondRun = trial.ghostShown();
+            ghostEarly = trial.aircraft(1)->position();
+        }
+        if (frame == retriedAt + 100) {
+            ghostLater = trial.aircraft(1)->position();
+            quitRequested = 1;
+        }
+    };
+    trial.run();
+    ASSERT_GE(finishedAt, 0) << "the first run did not finish";
+    ASSERT_GE(retriedAt, 0) << "no results menu";
+    EXPECT_FALSE(ghostInFirstRun);
+    EXPECT_TRUE(trial.hasGhost());
+    EXPECT_EQ(trial.progress().bestFinishMs(), firstFinishMs);
+    EXPECT_TRUE(ghostInSecondRun);
+    EXPECT_FALSE(trial.replaying());
+    const float dx = ghostLater.x - ghostEarly.x, dz = ghostLater.z - ghostEarly.z;
+    EXPECT_GT(dx * dx + dz * dz, 1.0f) << "the ghost flies its recorded run";
+    EXPECT_EQ(theGameSettings.bestCourseMs[kSiberia][1], firstFinishMs);
+}
+
+}  // namespace
