@@ -35,6 +35,7 @@ public:
     static constexpr int32_t kHostWaitMs = 30000;
     static constexpr int32_t kClientWaitMs = 40000;
     static constexpr int32_t kLocalStartDelayMs = 3000;
+    static constexpr int32_t kInactiveFrameMs = 20;
     static constexpr const char* kGameId = "skimdash";
     static constexpr const char* kUserAgent = "Kestrelworks Skimmerdash Program";
     static constexpr const char* kLandscapeName = "Siberia";
@@ -56,6 +57,10 @@ public:
     void handleInput() override;
     void update() override;
     void render() override;
+    // Other machines wait on this one: while the window is inactive the
+    // lobby still runs a frame (without drawing) every kInactiveFrameMs.
+    int32_t msUntilWake() const override { return done || gameStarted ? -1 : kInactiveFrameMs; }
+    void onWake() override { update(); }
 
     void readAsHost() override;
     void handleMessage(const NetMsg* msg, int fromSlot) override;

@@ -298,6 +298,22 @@ TEST_F(LobbyTest, TheGameListDecidesRoleNumberAndWait) {
     net::closeSocket(listener);
 }
 
+TEST_F(LobbyTest, AnInactiveWindowStillRunsTheLobby) {
+    answer("ok\n1\n127.0.0.1\n5\n");
+    ASSERT_GT(lobby->msUntilWake(), 0);
+    for (int i = 0; i < 2000 && !lobby->started; ++i) {
+        host.clock += static_cast<uint32_t>(lobby->msUntilWake());
+        lobby->onWake();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(lobby->started);
+    auto client = RawPeer::connectTo(lobby->listenPort());
+    ASSERT_TRUE(framesUntil([&] { return lobby->clientCount == 1; }));
+    runUntil(static_cast<uint32_t>(lobby->waitStart), 30001);
+    EXPECT_EQ(record.runs, 1);
+    EXPECT_EQ(lobby->msUntilWake(), -1);
+}
+
 TEST_F(LobbyTest, AFailedGameListStartsALocalGameThreeSecondsLater) {
     enum class Failure { Silent, NotFound, NoServerHost };
     for (Failure failure : {Failure::Silent, Failure::NotFound, Failure::NoServerHost}) {
