@@ -251,7 +251,7 @@ void NetworkRace::restart() {
     for (race_rules::ResetTimer& t : resetTimers) t.clear();
     lapStageMs = 0;
     if (Aircraft* own = ownIndex >= 0 && ownIndex < kPilots ? aircraft[static_cast<size_t>(ownIndex)] : nullptr)
-        own->setComputerFlown(false);
+        own->setComputerFlown(ownByComputerPilot);
     // The same start on every machine: the generator and the wind as before
     // any race.
     seedRandom(kRaceSeed);
@@ -735,12 +735,11 @@ void NetworkRace::handleMessage(const NetMsg* msg, int fromSlot) {
         return;
     }
     silence.heard(msg->player);
-    if (a.relay) {
+    if (a.relay && clientCount > 1) {
         ++counts.relayed;
         sendToOthers(fromSlot, *msg);
     }
     if (a.apply) onMessage(*msg, fromSlot);
-    else ++counts.dropped;
 }
 
 void NetworkRace::onMessage(const NetMsg& msg, int fromSlot) {
@@ -758,6 +757,7 @@ void NetworkRace::onMessage(const NetMsg& msg, int fromSlot) {
             break;
         case NETMSG_INPUT_DATA: {
             const auto& input = static_cast<const InputDataMsg&>(msg);
+            lastInputStamp[static_cast<size_t>(p)] = std::max(lastInputStamp[static_cast<size_t>(p)], input.stamp);
             controlHistories[static_cast<size_t>(p)].add(input.stamp, input.aileron, input.elevator, input.rudder,
                                                           input.throttle);
             if (a) {

@@ -142,6 +142,8 @@ public:
     std::array<Matrix, kPilots> matrixBeforePos, matrixAfterPos, displayMatrix;
     std::array<ControlHistory, kPilots> controlHistories;
     int32_t lagSteps = 0, netMs = 0;
+    // The newest stamp of an Input about each pilot.
+    std::array<int32_t, kPilots> lastInputStamp{};
     float positionError = 0, maxPositionError = 0;
 
     // Counters of this machine's traffic, for tools and tests.
@@ -153,6 +155,8 @@ public:
     std::string inputDebugText, posDebugText, netDebugText;
     // The debug ribbon and position error also without the debug display.
     bool trackPositionError = false;
+    // Tools fly the own aircraft by its computer pilot too.
+    bool ownByComputerPilot = false;
     // finishRace saves the settings (tests turn it off).
     bool saveSettings = true;
     // Why load failed, for tools.

@@ -3,6 +3,7 @@
 //   racedemo [--landscape NAME] [--course 1..4] [--aircraft NAME] [--pilot computer|keyboard]
 //            [--view 0..3] [--laps N] [--folder <program folder>] [--frames N --screenshot file.tga]
 //            [--mode demo|championship|timetrial] [--day 1..4]
+//            [--mode network (--host PORT | --client ADDRESS:PORT) [--seconds N]]
 //
 // Keys are the Keys settings' defaults: arrows elevator and aileron, H and K
 // rudder, U and J throttle, Q the next view, F5 and F6 zoom, R back to the
@@ -32,6 +33,7 @@
 #include "platform/window/Window.h"
 #include "tools/kwimage/KwImageWriter.h"
 #include "tools/racedemo/ModeDemo.h"
+#include "tools/racedemo/NetworkDemo.h"
 #include "tools/racedemo/RaceDemo.h"
 
 namespace {
@@ -83,7 +85,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: racedemo [--landscape NAME] [--course 1..4] [--aircraft NAME] [--pilot computer|keyboard] "
                  "[--view 0..3] [--laps N] [--folder <program folder>] [--frames N] [--screenshot file.tga] "
-                 "[--mode demo|championship|timetrial] [--day 1..4]\n");
+                 "[--mode demo|championship|timetrial] [--day 1..4] "
+                 "[--mode network (--host PORT | --client ADDRESS:PORT) [--seconds N]]\n");
     return 2;
 }
 
@@ -100,6 +103,7 @@ int main(int argc, char** argv) {
     int frames = 0;
     std::string folder = SD_DIST_DIR, screenshot, landscapeName = "Siberia", mode = "demo";
     int day = 1;
+    NetworkDemoOptions network;
     bool courseGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -111,7 +115,18 @@ int main(int argc, char** argv) {
             courseGiven = true;
         } else if (a == "--mode" && more) {
             mode = argv[++i];
-            if (mode != "demo" && mode != "championship" && mode != "timetrial") return usage();
+            if (mode != "demo" && mode != "championship" && mode != "timetrial" && mode != "network") return usage();
+        } else if (a == "--host" && more) {
+            const int port = std::atoi(argv[++i]);
+            if (port < 0 || port > 65535) return usage();
+            network.host = true;
+            network.port = static_cast<uint16_t>(port);
+        } else if (a == "--client" && more) {
+            network.host = false;
+            network.address = argv[++i];
+        } else if (a == "--seconds" && more) {
+            network.seconds = std::atoi(argv[++i]);
+            if (network.seconds < 0) return usage();
         } else if (a == "--day" && more) {
             day = std::atoi(argv[++i]);
         } else if (a == "--aircraft" && more) {
@@ -164,7 +179,7 @@ int main(int argc, char** argv) {
     // Fresh settings; nothing is read or saved.
     theGameSettings = GameSettings();
     theGameSettings.firstUse = 0;
-    if (frames > 0) theGameSettings.soundOn = 0;
+    if (frames > 0 || mode == "network") theGameSettings.soundOn = 0;
     if (!loadLanguageFile(theGameSettings.languageName)) {
         std::fprintf(stderr, "racedemo: no language file in %s/languages\n", programFolder.c_str());
         return 1;
@@ -193,7 +208,10 @@ int main(int argc, char** argv) {
     modeOptions.aircraft = options.aircraft;
     modeOptions.computerPilot = options.computerPilot;
     modeOptions.report = options.report;
-    if (status == 0 && mode == "championship") {
+    network.computerPilot = options.computerPilot;
+    if (status == 0 && mode == "network") {
+        status = runNetworkDemo(network);
+    } else if (status == 0 && mode == "championship") {
         status = runChampionshipDemo(modeOptions);
     } else if (status == 0 && mode == "timetrial") {
         status = runTimeTrialDemo(modeOptions);
