@@ -42,6 +42,7 @@ bool NetPeer::openClient(const net::Address& host) {
     }
     closeConnection(host_);
     host_.socket = s;
+    host_.bytesSent = host_.bytesReceived = 0;
     host_.connecting = true;
     isHost = false;
     isOpen = true;
@@ -56,6 +57,8 @@ void NetPeer::moveConnection(Connection& to, Connection& from) {
     to.output = std::move(from.output);
     from.output.clear();
     to.lastProgressMs = from.lastProgressMs;
+    to.bytesSent = std::exchange(from.bytesSent, 0);
+    to.bytesReceived = std::exchange(from.bytesReceived, 0);
 }
 
 void NetPeer::takeConnectionFrom(NetPeer& other) {
@@ -139,6 +142,7 @@ bool NetPeer::flushConnection(Connection& c, int ms) {
                 return false;
             }
             c.output.erase(c.output.begin(), c.output.begin() + static_cast<std::ptrdiff_t>(r.bytes));
+            c.bytesSent += r.bytes;
             c.lastProgressMs = clock_();
         }
         if (c.output.empty()) return true;
@@ -223,6 +227,7 @@ void NetPeer::readConnection(Connection& c) {
             return;
         }
         budget -= r.bytes;
+        c.bytesReceived += r.bytes;
         if (!c.queue.feed(chunk, r.bytes)) {
             failConnection(c, "a message length no message has: the stream cannot be followed");
             onReadError();
@@ -269,6 +274,7 @@ void NetPeer::accept() {
             Connection& c = clients_[clientCount];
             closeConnection(c);
             c.queue.clear();
+            c.bytesSent = c.bytesReceived = 0;
             c.socket = s;
             ++clientCount;
             onPeerJoined(net::addressText(remote));
@@ -354,3 +360,13 @@ void NetPeer::onPeerJoined(const std::string&) {}
 void NetPeer::onGameFull() {}
 void NetPeer::onReadError() {}
 void NetPeer::onNetworkError() {}
+
+uint64_t NetPeer::bytesSent(int slot) const {
+    const Connection* c = connection(slot);
+    return c ? c->bytesSent : 0;
+}
+
+uint64_t NetPeer::bytesReceived(int slot) const {
+    const Connection* c = connection(slot);
+    return c ? c->bytesReceived : 0;
+}

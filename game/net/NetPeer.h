@@ -101,6 +101,10 @@ public:
     bool hasHost() const { return host_.socket != net::kNoSocket; }
     // Bytes waiting in a connection's output buffer (kFromHost: the host's).
     size_t pendingOutput(int slot) const;
+    // Bytes written to and read from a connection while it was open (they
+    // move with it in takeConnectionFrom; a slot newly taken starts at 0).
+    uint64_t bytesSent(int slot) const;
+    uint64_t bytesReceived(int slot) const;
     uint16_t listenPort() const;
     // Why the last open, send or read failed.
     const std::string& lastError() const { return lastError_; }
@@ -127,6 +131,7 @@ private:
         NetMsgQueue queue;
         std::vector<uint8_t> output;
         uint32_t lastProgressMs = 0;
+        uint64_t bytesSent = 0, bytesReceived = 0;
     };
 
     Connection* connection(int slot);

@@ -148,3 +148,24 @@ void NetSilenceWatch::clear() {
     ms_.fill(0);
     lost_.fill(false);
 }
+
+void NetTrafficMeter::sample(uint64_t sent, uint64_t received, uint32_t nowMs) {
+    if (!started_ || sent < firstSent_ || received < firstReceived_) {
+        started_ = true;
+        firstMs_ = secondMs_ = nowMs;
+        firstSent_ = secondSent_ = sent;
+        firstReceived_ = secondReceived_ = received;
+        return;
+    }
+    const uint32_t second = nowMs - secondMs_;
+    if (second < 1000) return;
+    const double perSecond = 1000.0 / second;
+    sentHighest = std::max(sentHighest, static_cast<double>(sent - secondSent_) * perSecond);
+    receivedHighest = std::max(receivedHighest, static_cast<double>(received - secondReceived_) * perSecond);
+    secondMs_ = nowMs;
+    secondSent_ = sent;
+    secondReceived_ = received;
+    const double seconds = (nowMs - firstMs_) * 0.001;
+    sentAverage = static_cast<double>(sent - firstSent_) / seconds;
+    receivedAverage = static_cast<double>(received - firstReceived_) / seconds;
+}

@@ -155,3 +155,17 @@ private:
     std::array<int32_t, kNetRacePilots> ms_{};
     std::array<bool, kNetRacePilots> lost_{};
 };
+
+// Bytes per second of a connection's traffic for the debug display: the
+// average since the first sample and the highest whole second.
+class NetTrafficMeter {
+public:
+    // Running totals of the bytes sent and received, and the clock.
+    void sample(uint64_t sent, uint64_t received, uint32_t nowMs);
+    double sentAverage = 0, sentHighest = 0, receivedAverage = 0, receivedHighest = 0;
+
+private:
+    bool started_ = false;
+    uint32_t firstMs_ = 0, secondMs_ = 0;
+    uint64_t firstSent_ = 0, firstReceived_ = 0, secondSent_ = 0, secondReceived_ = 0;
+};

@@ -370,6 +370,19 @@ void NetworkRace::update() {
     poll();
     netMs = theScreenHost ? static_cast<int32_t>(theScreenHost->now() - before) : 0;
     sendClock.afterPoll();
+    if (theScreenHost) {
+        uint64_t sent = 0, received = 0;
+        if (isHost) {
+            for (int slot = 0; slot < clientCount; ++slot) {
+                sent += bytesSent(slot);
+                received += bytesReceived(slot);
+            }
+        } else {
+            sent = bytesSent(kFromHost);
+            received = bytesReceived(kFromHost);
+        }
+        traffic.sample(sent, received, theScreenHost->now());
+    }
     if (finished) return;
 
     if (raceTimeValue) raceTimeValue->setText(formatRaceTime(progress.nowMs()).c_str());

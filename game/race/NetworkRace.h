@@ -9,11 +9,10 @@
 // Set-up by the lobby, before load() or run():
 //
 //     auto race = std::make_unique<NetworkRace>();
-//     race->takeConnectionFrom(lobbyPeer);  // sockets, isOpen, isHost
-//     race->ownIndex = lobbyPeer.ownIndex;  // 0 on the host
-//     race->playerCount = humans;           // human players, 1..6
-//     race->clientCount = lobbyPeer.clientCount;
+//     race->takeConnectionFrom(lobbyPeer);  // sockets, isHost, ownIndex,
+//                                           // playerCount, clientCount
 //     race->cameraPilot = race->ownIndex;
+//     race->aircraftList = racing;          // optional, see below
 //     race->setPilot(i, aircraftIndex, "Pilot 2");  // each human slot i
 //     race->run();
 //
@@ -138,6 +137,7 @@ public:
     NetSilenceWatch silence;
     NetRaceSync sync;
     NetChatLog chatLog;
+    NetTrafficMeter traffic;
     std::array<int32_t, kPilots> lastPosStep{};
     std::array<Matrix, kPilots> matrixBeforePos, matrixAfterPos, displayMatrix;
     std::array<ControlHistory, kPilots> controlHistories;

@@ -300,6 +300,10 @@ void NetworkRace::drawDebug() {
     line(330, green);
     std::snprintf(text, sizeof text, "Net Time: %d ms  FPS %.1f", netMs, fps(netMs));
     line(345, green);
+    std::snprintf(text, sizeof text, "Net Stats (KB/s): Sent %.2f (max: %.2f)  Received: %.2f (max: %.2f)",
+                  traffic.sentAverage / 1024, traffic.sentHighest / 1024, traffic.receivedAverage / 1024,
+                  traffic.receivedHighest / 1024);
+    line(365, green);
     std::snprintf(text, sizeof text, "Position Error: %.3f (max %.3f - Q to reset)", static_cast<double>(positionError),
                   static_cast<double>(maxPositionError));
     line(380, green);

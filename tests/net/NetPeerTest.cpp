@@ -148,6 +148,17 @@ TEST_F(NetPeerTest, MessagesTravelBothWaysAndNameTheirSlot) {
     EXPECT_EQ(b->received[1].kind, NETMSG_CHAT);
     for (int i = 0; i < 50; ++i) a->poll();
     EXPECT_EQ(a->received.size(), 1u);
+
+    // Each connection counts the bytes that left and arrived on it.
+    const uint64_t init_ = static_cast<uint64_t>(init.length());
+    const uint64_t start = static_cast<uint64_t>(StartGameMsg().length());
+    const uint64_t chat = static_cast<uint64_t>(ChatMsg().length());
+    EXPECT_EQ(a->bytesSent(NetPeer::kFromHost), init_);
+    EXPECT_EQ(host.bytesReceived(0), init_);
+    EXPECT_EQ(host.bytesSent(0), start);
+    EXPECT_EQ(host.bytesSent(1), start + chat);
+    EXPECT_EQ(b->bytesReceived(NetPeer::kFromHost), start + chat);
+    EXPECT_EQ(host.bytesSent(4), 0u);
 }
 
 TEST_F(NetPeerTest, MessageInTwoReadsAndTwoMessagesInOne) {

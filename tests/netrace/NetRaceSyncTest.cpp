@@ -208,6 +208,19 @@ TEST(NetRaceSync, SilenceIsLostOnceUntilHeardAgain) {
     EXPECT_FALSE(watch.advance(9, 20000));
 }
 
+TEST(NetRaceSync, TrafficIsAveragedAndItsHighestSecondKept) {
+    NetTrafficMeter m;
+    m.sample(0, 0, 1000);
+    m.sample(2048, 1024, 2000);
+    m.sample(2048, 5120, 3000);
+    EXPECT_DOUBLE_EQ(m.sentAverage, 1024);
+    EXPECT_DOUBLE_EQ(m.sentHighest, 2048);
+    EXPECT_DOUBLE_EQ(m.receivedAverage, 2560);
+    EXPECT_DOUBLE_EQ(m.receivedHighest, 4096);
+    m.sample(2048, 5120, 3500);  // within the second: nothing yet
+    EXPECT_DOUBLE_EQ(m.sentAverage, 1024);
+}
+
 TEST(NetRaceChat, SeventhLinePushesOutTheOldestWithItsColour) {
     NetChatLog log;
     for (int i = 0; i < 7; ++i) log.add("Pilot " + std::to_string(i), "line " + std::to_string(i), 0x000100u * i);
