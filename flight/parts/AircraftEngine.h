@@ -9,7 +9,10 @@ class FuelTank;
 class AircraftEngine {
 public:
     virtual ~AircraftEngine() = default;
-    // The thrust vector the engine left in its last step; cleared.
+    // The vector the engine left in its last step for the engine wash, in
+    // world axes; cleared. It is the slipstream: the air the thrust pushes
+    // back, so it points against the thrust, and parts subtracting it from
+    // their motion feel the air meet them from ahead of the thrust.
     virtual Vec3 takeThrustVector() = 0;
     // Stopped, with the engine's own running value zeroed (a failure).
     virtual void failEngine() = 0;

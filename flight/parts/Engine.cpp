@@ -322,7 +322,7 @@ void Engine::rocketStep(float dt) {
         addForceAtPoint(force, {0, 0, 0});
         dVector3 world;
         dBodyVectorToWorld(body(), force.x, force.y, force.z, world);
-        thrust_ += toVec3(world);
+        addThrust(toVec3(world));
     }
     setPitchFactor(1);
 }
@@ -344,7 +344,7 @@ void Engine::turbineStep(float dt, float th) {
     addForceAtPoint(force, {0, 0, 0});
     dVector3 world;
     dBodyVectorToWorld(body(), force.x, force.y, force.z, world);
-    thrust_ += toVec3(world);
+    addThrust(toVec3(world));
     if (maxSpeed_ != 0) setPitchFactor(n);
 }
 
@@ -454,7 +454,7 @@ void Engine::draw(RenderContext& context) {
     placeGlow();
 }
 
-void Engine::addThrust(Vec3 worldThrust) { thrust_ += worldThrust; }
+void Engine::addThrust(Vec3 worldThrust) { thrust_ -= worldThrust; }
 
 Vec3 Engine::takeThrustVector() {
     Vec3 t = thrust_;

@@ -85,7 +85,8 @@ public:
     // Power in kW, speeds in rad/s and the inertia from power and maxRpm.
     void recompute();
     void addLoad(float torque, float ignored, float inertia);
-    // The thrust this step's forces gave (world axes), for the engine wash.
+    // The thrust this step's forces gave (world axes); the engine wash takes
+    // it reversed, as the slipstream.
     void addThrust(Vec3 worldThrust);
     float speedPercent() const;
     float shaftPercent() const;

@@ -228,6 +228,16 @@ TEST_F(DriveTest, PropellerStaticThrustAtTenThousandRpm) {
     EXPECT_NEAR(rotor->lastThrust(), 25.92f, 0.05f);
     EXPECT_GT(e.loadInertia(), 0);
     EXPECT_TRUE(rotor->discShown() || !rotor->discMesh());
+
+    // The slipstream flows back from the forward thrust, so a part standing
+    // in it feels the air come from ahead, as if it were flying.
+    Vec3 wash = e.takeThrustVector();
+    EXPECT_NEAR(wash.z, -25.92f, 0.1f);
+    Part& body = *aircraft->part(0);
+    body.setEngineWash(wash);
+    body.step(kDt);
+    EXPECT_NEAR(body.airflow().z, 2.592f, 0.01f);
+    EXPECT_NEAR(body.airflow().y, 0, 1e-3f);
 }
 
 TEST_F(DriveTest, RecordsReadBackToThemselves) {
