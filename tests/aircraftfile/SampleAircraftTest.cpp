@@ -10,6 +10,8 @@
 #include <string>
 
 #include "flight/aircraft/Aircraft.h"
+#include "flight/physics/Ode.h"
+#include "platform/math/Maths.h"
 #include "tools/flightrun/FlightRun.h"
 
 namespace {
@@ -117,30 +119,121 @@ TEST_F(SampleAircraftTest, EveryPlaneGlidesTwentySecondsFromFiftyMetres) {
     }
 }
 
-TEST_F(SampleAircraftTest, TheHelicopterRisesOnItsThrottleWithoutSpinning) {
+// The helicopter flown as a person flies it, with expo off so that the
+// outputs are the commands: sticks centred, throttle held.
+class Helicopter : public SampleAircraftTest {
+protected:
+    static constexpr float kHover = 0.41f;
+
+    // On the grid with its throttle at `output`; lifted 5 m and stopped at
+    // step 150 (its rotor up to speed) unless `fromTheGround`.
+    void start(float output, bool fromTheGround = false) {
+        run.reset();  // one physics scene at a time
+        largestTilt = fastestYaw = 0;
+        run = fly(onTheRunway("EZ-3") + (fromTheGround ? "" : "at 150 launch p 5 0\n"));
+        ASSERT_TRUE(run);
+        heli = &run->pilot(0);
+        heli->mixer().setExpoAll(false);
+        command(output, 0);
+        ground = heli->position().y;
+    }
+    void command(float throttle, float elevator) {
+        heli->mixer().setChannel(0, 0);
+        heli->mixer().setChannel(1, int(std::lround(elevator * 1000)));
+        heli->mixer().setChannel(2, int(std::lround(throttle * 1000)));
+        heli->mixer().setChannel(3, 0);
+    }
+    // Steps on, keeping the fastest yaw rate and the largest tilt seen.
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) {
+            run->step();
+            const dReal* r = dBodyGetRotation(heli->mainBody());
+            largestTilt = std::max(largestTilt, std::acos(std::min(1.0f, float(r[5]))) * 180 / 3.14159f);
+            fastestYaw = std::max(fastestYaw, std::fabs(heli->angularVelocity().y) * 180 / 3.14159f);
+        }
+    }
+    float height() const { return heli->position().y - ground; }
+
+    std::unique_ptr<FlightRun> run;
+    Aircraft* heli = nullptr;
+    float ground = 0;
+    float largestTilt = 0, fastestYaw = 0;
+};
+
+TEST_F(Helicopter, HoversHandsOffAtItsHoverThrottleAndSinksOrClimbsAroundIt) {
     struct Case {
-        int output;
-        bool rises;
-    } cases[] = {{-500, false}, {600, true}};
+        float output;
+        float lowest, highest;  // height change after 10 s
+        float drift;            // horizontal
+    } cases[] = {{kHover - 0.1f, -6, -1, 4}, {kHover, -0.5f, 0.5f, 1.5f}, {kHover + 0.1f, 1, 10, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
-        std::unique_ptr<FlightRun> run = fly(onTheRunway("EZ-3") + "at 0 channel p 2 " + std::to_string(c.output) + "\n");
-        ASSERT_TRUE(run);
-        Aircraft& a = run->pilot(0);
-        const float ground = a.position().y;
-        float highest = 0, fastestYaw = 0;
-        for (int step = 0; step < 500; ++step) {
-            run->step();
-            highest = std::max(highest, a.position().y - ground);
-            fastestYaw = std::max(fastestYaw, std::fabs(a.angularVelocity().y));
+        start(c.output);
+        steps(151);
+        const Vec3 from = heli->position();
+        largestTilt = fastestYaw = 0;
+        steps(500);
+        const Vec3 d = heli->position() - from;
+        EXPECT_GT(d.y, c.lowest);
+        EXPECT_LT(d.y, c.highest);
+        // Within a small box, nearly level, not turning, over ten seconds.
+        EXPECT_LT(std::hypot(d.x, d.z), c.drift);
+        EXPECT_LT(largestTilt, 5);
+        EXPECT_LT(fastestYaw, 30);
+        EXPECT_FALSE(heli->wrecked());
+    }
+}
+
+TEST_F(Helicopter, StaysInABoxForTwentySecondsHandsOff) {
+    start(kHover);
+    steps(151);
+    const Vec3 from = heli->position();
+    float farthest = 0;
+    for (int i = 0; i < 1000; ++i) {
+        steps(1);
+        const Vec3 d = heli->position() - from;
+        farthest = std::max({farthest, std::hypot(d.x, d.z), std::fabs(d.y)});
+    }
+    EXPECT_LT(farthest, 3);
+    EXPECT_EQ(heli->status().code, 0);
+}
+
+TEST_F(Helicopter, TakesOffFromTheGroundWithoutSpinningAndStaysDownOnLowThrottle) {
+    struct Case {
+        float output;
+        bool rises;
+    } cases[] = {{-0.5f, false}, {kHover + 0.1f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        start(c.output, true);
+        float highest = 0;
+        for (int i = 0; i < 500; ++i) {
+            steps(1);
+            highest = std::max(highest, height());
         }
-        // Above 2 m within 10 s, turning under 30 degrees a second; held
-        // down on a low throttle.
         if (c.rises) EXPECT_GT(highest, 2);
         else EXPECT_LT(highest, 0.1f);
-        EXPECT_LT(fastestYaw, 30 * 3.14159f / 180);
-        EXPECT_FALSE(a.wrecked());
+        EXPECT_LT(fastestYaw, 30);
+        EXPECT_FALSE(heli->wrecked());
     }
+}
+
+TEST_F(Helicopter, ANudgeOfForwardStickFliesItForwardAndItSettlesBack) {
+    start(kHover);
+    steps(151);
+    const Vec3 from = heli->position();
+    command(kHover, 0.1f);
+    steps(50);
+    command(kHover + 0.03f, 0);
+    steps(400);
+    // Forward along its nose (+z on the grid) at a few metres a second,
+    // still in the air, tilting back toward level as the speed builds.
+    EXPECT_GT(heli->velocity().z, 2);
+    EXPECT_LT(heli->velocity().z, 8);
+    EXPECT_GT(heli->position().z - from.z, 10);
+    EXPECT_GT(height(), 2);
+    EXPECT_LT(largestTilt, 8);
+    EXPECT_FALSE(heli->wrecked());
 }
 
 }  // namespace

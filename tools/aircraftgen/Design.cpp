@@ -349,7 +349,7 @@ Design ez3() {
     Design d;
     d.name = "EZ-3";
     d.kind = 3;
-    d.spinK = 0.003f;
+    d.spinK = 0.006f;
     d.aircraftClass = 1;
     d.classText = "Helicopter";
     int bars[6] = {40, 55, 90, 85, 0, 0};
@@ -409,22 +409,28 @@ Design ez3() {
     motor.exhaust = motor.offset;
     d.parts.push_back(motor);
 
-    // Over the centre of mass and leaning a little sideways against the tail
-    // rotor's push; its precession damps the body's pitch and roll rates.
-    // The tail rotor holds no heading of its own (role 5): the rudder
-    // channel trims it.
-    PartDesign main = plainPart("rotor", Shape::MainRotor, {0, 0.25f, 0.001f});
+    // A rotor has no attitude stiffness of its own: the hub sits over the
+    // centre of mass to a few hundredths of a millimetre, so that at the
+    // hover throttle (output 0.41) the thrust, the tail rotor's own torque
+    // and the flap-back couple leave no pitch torque, and it leans 1.1
+    // degrees so that its push balances the tail rotor's rolling torque. The
+    // precession damps the body's pitch and roll rates; the flap-back tilts
+    // it back from any drift. The tail rotor holds no heading of its own
+    // (role 5: the heading gyro fights the main rotor's slipstream through
+    // it); its pitch range is centred on the main rotor's torque and the
+    // spin damping holds what is left.
+    PartDesign main = plainPart("rotor", Shape::MainRotor, {0, 0.25f, 0.00002f});
     main.type = 4;
     main.subtype = 5;
     main.role = 5;
     main.parent = 2;
     main.engineIndex = 2;
     main.inc = 0;
-    main.di = 0.018f;
+    main.di = 0.0193f;
     main.rotorMode = 3;
     main.span = 0.35f;
     main.rootChord = main.tipChord = 0.035f;
-    main.minPitch = main.maxPitch = 3.2f;
+    main.minPitch = main.maxPitch = 4.0f;
     main.gearRatio = 8;
     main.cyclic = 0.7f;
     main.procession = 0.3f;
@@ -443,8 +449,8 @@ Design ez3() {
     tail.rotorMode = 3;
     tail.span = 0.08f;
     tail.rootChord = tail.tipChord = 0.016f;
-    tail.minPitch = -3;
-    tail.maxPitch = 7;
+    tail.minPitch = -3.475f;
+    tail.maxPitch = 6.525f;
     tail.gearRatio = 1.778f;
     tail.cyclic = 0;
     tail.procession = 0.02f;
@@ -452,8 +458,11 @@ Design ez3() {
     tail.material = 1;
     d.parts.push_back(tail);
 
-    PartDesign stab = wingPart("hstab", Shape::Tailplane, {0, 0.075f, -0.36f}, 0.16f, 0.06f, 0.06f, 0.0f, 1000);
+    // Small and out of the slipstream: in backward flight and in a climb a
+    // larger one pitches the nose up into a growing backward drift.
+    PartDesign stab = wingPart("hstab", Shape::Tailplane, {0, 0.075f, -0.36f}, 0.11f, 0.04f, 0.04f, 0.0f, 1000);
     stab.inputs = {{7, 0}};
+    stab.engEffect = 0;
     d.parts.push_back(stab);
 
     for (int side : {-1, 1}) {

@@ -30,6 +30,8 @@ struct PartDesign {
     Vec3 moi{0.0001f, 0.0001f, 0.0001f};
     float area = 0.002f, dragCo = 0.2f, liftCo = 0.3f, maxDragCo = 1.0f;
     int material = 2;
+    // The share of the engines' thrust the part feels as slipstream.
+    float engEffect = 0.1f;
     float maxForce = 600, maxTorque = 600;
     std::vector<Pair> inputs;
     std::string sound = "noSound";

@@ -89,7 +89,7 @@ void heliBody(MeshKit& kit, const Design& d) {
               {-0.12f, 0, 0.07f, 0.004f, 0.003f, 2}},
              16, {0.2f, 0.0f, 0.4f, 0.1f});
     kit.material("", kMetal, 50, {0.8f, 0.8f, 0.8f, 1});
-    kit.tube({{0, 0.1f, 0.035f}, {0, 0.236f, 0.035f}}, 0.005f, 10);
+    kit.tube({{0, 0.1f, 0.0f}, {0, 0.236f, 0.0f}}, 0.005f, 10);
     // The fin at the end of the boom, on the side away from the tail rotor.
     skin(kit, d);
     MeshKit::Panel fin;

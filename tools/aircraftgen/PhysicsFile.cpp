@@ -111,6 +111,7 @@ std::unique_ptr<Part> makePart(const Design& d, const PartDesign& p, int index, 
     r.dragCo = r.defDragCo = p.dragCo;
     r.maxDragCo = r.defMaxDragCo = p.maxDragCo;
     r.material = p.material;
+    r.engEffect = r.defEngEffect = p.engEffect;
     r.hidden = p.hidden;
     r.offset = p.offset;
     r.mass = r.dmass = p.mass;
