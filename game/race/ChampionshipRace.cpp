@@ -9,6 +9,7 @@
 #include "engine/render/Texture.h"
 #include "engine/sound/MusicPlaylist.h"
 #include "engine/sound/SoundBuffer.h"
+#include "engine/system/Clock.h"
 #include "engine/system/GameSettings.h"
 #include "engine/system/Globals.h"
 #include "engine/system/LanguageTable.h"
@@ -146,6 +147,9 @@ Result ChampionshipRace::createAircraft() {
     applySoundVolumes();
     scene->stopAllSounds();
     restart();
+    // After a device reset a replay starts again from its beginning.
+    if (replaying_)
+        for (auto& r : recorders_) r->rewind();
     return RC_OK;
 }
 
@@ -254,6 +258,9 @@ void ChampionshipRace::restart() {
     checkpointMessageMs = 0;
 
     race_mode::settleAtStart(*scene);
+    // A live run always records afresh (a device reset restarts the race).
+    if (!replaying_)
+        for (auto& r : recorders_) r->clearRecording();
     for (int i = 0; i < kPilots; ++i)
         recorders_[static_cast<size_t>(i)]->setStartState(race_mode::flightStateOf(*aircraft_[static_cast<size_t>(i)]));
     progress_.clear();
@@ -347,7 +354,10 @@ void ChampionshipRace::stepCheckpoints() {
 }
 
 void ChampionshipRace::computePlaces(bool retired) {
-    if (replaying_) return;
+    // A day scores once: not in a replay, nor when a device reset made the
+    // finished race run again.
+    if (replaying_ || scored_) return;
+    scored_ = true;
     racePlace_ = race_rules::racePlaces(progress_, distances(), retired);
     for (int i = 0; i < kPilots; ++i)
         points_[static_cast<size_t>(i)] += race_rules::pointsForPlace(racePlace_[static_cast<size_t>(i)]);
@@ -366,7 +376,7 @@ void ChampionshipRace::finishRace() {
     computePlaces(false);
     const RaceProgress& shown = replaying_ ? recordedProgress_ : progress_;
     if (lapTable_) race_mode::fillLapTable(*lapTable_, shown, 0, 2, racePlace_[0]);
-    if (!replaying_) {
+    if (!replaying_ && !recordsWritten_) {
         race_rules::DayResult day;
         day.landscape = landscape;
         day.day = courseVariant;
@@ -577,6 +587,7 @@ void ChampionshipRace::render() {
     GraphicsDevice& gd = *theGraphicsDevice;
     RenderContext& context = *theRenderContext;
     Aircraft& player = *aircraft_[0];
+    const uint32_t renderStartMs = timeMs();
     scene->renderEnvironmentMap(context, 0);
     context.beginScene();
     const uint32_t background = scene->light().clearColour;
@@ -619,6 +630,17 @@ void ChampionshipRace::render() {
         else drawLapTable();
     } else {
         drawPanel(*nextRaceButton_, courseVariant >= kRaceDayCount - 1 ? "End" : "Next Race", *replayButton_, "Replay");
+    }
+    if (debugDisplayOn) {
+        race_mode::drawDebugLines(*this, player);
+        for (int i = 0; replaying_ && i < kPilots; ++i) {
+            char text[64];
+            std::snprintf(text, sizeof text, "REPLAY ERROR: %.4f",
+                          static_cast<double>(race_mode::replayError(*aircraft_[static_cast<size_t>(i)],
+                                                                     *recorders_[static_cast<size_t>(i)])));
+            gd.drawText(text, 20, 20 + 20 * i, 0xffff0000u);
+        }
+        renderMs = static_cast<int32_t>(timeMs() - renderStartMs);
     }
     context.endScene();
 }

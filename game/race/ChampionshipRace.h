@@ -111,6 +111,7 @@ private:
     bool menuShown_ = false;
     bool stageKey_ = false;
     bool recordsWritten_ = false;
+    bool scored_ = false;
     std::string error_;
 
     std::unique_ptr<Button> panel_, resumeButton_, nextRaceButton_, replayButton_, retireButton_, exitButton_;

@@ -255,4 +255,31 @@ void colourLapRecords(CellGrid& table, const RaceProgress& progress, int pilot, 
     }
 }
 
+void drawDebugLines(RaceScreen& screen, const Aircraft& player) {
+    GraphicsDevice* gd = theGraphicsDevice;
+    if (!gd || !screen.scene) return;
+    char text[256];
+    auto line = [&](int y) { gd->drawText(text, 10, y, 0xff00ff00u); };
+    auto fps = [](int ms) { return 1000.0 / std::max(1, ms); };
+    const Vec3 p = player.position();
+    std::snprintf(text, sizeof text, "P1: %.2f %.2f %.2f", static_cast<double>(p.x), static_cast<double>(p.y),
+                  static_cast<double>(p.z));
+    line(210);
+    std::snprintf(text, sizeof text, "Update: %d", screen.scene->stepCounter());
+    line(265);
+    std::snprintf(text, sizeof text, "Frame Time: %d ms  FPS %.1f  (Real: %d ms  FPS %.1f)", screen.frameMs,
+                  fps(screen.frameMs), screen.realFrameMs, fps(screen.realFrameMs));
+    line(300);
+    std::snprintf(text, sizeof text, "Physics Time: %d ms  FPS %.1f", screen.physicsMs, fps(screen.physicsMs));
+    line(315);
+    std::snprintf(text, sizeof text, "Render Time: %d ms  FPS %.1f", screen.renderMs, fps(screen.renderMs));
+    line(330);
+}
+
+float replayError(const Aircraft& aircraft, const FlightRecorder& recorder) {
+    const Vec3 at = AircraftReplay(const_cast<Aircraft&>(aircraft)).mainPartPosition();
+    const float dx = at.x - recorder.recordedX(), dy = at.y - recorder.recordedY(), dz = at.z - recorder.recordedZ();
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
 }  // namespace race_mode

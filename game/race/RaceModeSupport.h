@@ -88,6 +88,13 @@ void drawFadedTable(CellGrid& table, CellGrid* background, int clockMs, Texture*
 void colourLapRecords(CellGrid& table, const RaceProgress& progress, int pilot, int landscape, int course,
                       int clockMs);
 
+// The debug display's lines: the player's position, the step counter and
+// the frame, physics and render times, in green at x 10.
+void drawDebugLines(RaceScreen& screen, const Aircraft& player);
+// How far the aircraft's main part is from the position the recorder holds
+// at its step cursor (a replay's or a ghost's error).
+float replayError(const Aircraft& aircraft, const FlightRecorder& recorder);
+
 // The colour with the given alpha byte (clamped to 0..255).
 inline uint32_t withAlpha(uint32_t rgb, int alpha) {
     return static_cast<uint32_t>(alpha < 0 ? 0 : alpha > 255 ? 255 : alpha) << 24 | (rgb & 0xffffffu);

@@ -9,6 +9,7 @@
 #include "engine/render/RenderContext.h"
 #include "engine/sound/MusicPlaylist.h"
 #include "engine/sound/SoundBuffer.h"
+#include "engine/system/Clock.h"
 #include "engine/system/GameSettings.h"
 #include "engine/system/Globals.h"
 #include "engine/system/LanguageTable.h"
@@ -114,6 +115,10 @@ Result TimeTrialRace::createAircraft() {
     applySoundVolumes();
     scene->stopAllSounds();
     restart();
+    // After a device reset the run starts again, the ghost and a replay from
+    // their beginnings.
+    ghostRecorder_->rewind();
+    if (replaying_) playerRecorder_->rewind();
     return RC_OK;
 }
 
@@ -188,6 +193,7 @@ void TimeTrialRace::restart() {
     checkpointMessageMs = 0;
 
     race_mode::settleAtStart(*scene);
+    if (!replaying_) playerRecorder_->clearRecording();
     playerRecorder_->setStartState(race_mode::flightStateOf(*aircraft_[0]));
     if (hasGhost_) {
         showGhost(true);
@@ -405,6 +411,7 @@ void TimeTrialRace::render() {
     GraphicsDevice& gd = *theGraphicsDevice;
     RenderContext& context = *theRenderContext;
     Aircraft& player = *aircraft_[0];
+    const uint32_t renderStartMs = timeMs();
     scene->renderEnvironmentMap(context, 0);
     context.beginScene();
     const uint32_t background = scene->light().clearColour;
@@ -443,6 +450,23 @@ void TimeTrialRace::render() {
         race_mode::colourLapRecords(*lapTable_, replaying_ ? recordedProgress_ : progress_, 0, landscape, courseVariant,
                                     resultsMs_);
         race_mode::drawFadedTable(*lapTable_, nullptr, resultsMs_, blackTexture());
+    }
+    if (debugDisplayOn) {
+        race_mode::drawDebugLines(*this, player);
+        char text[64];
+        std::snprintf(text, sizeof text, "Check arrow: %.1f", static_cast<double>(arrowHeading));
+        gd.drawText(text, 10, 400, 0xffffff00u);
+        if (hasGhost_) {
+            std::snprintf(text, sizeof text, "GHOST ERROR: %.4f",
+                          static_cast<double>(race_mode::replayError(*aircraft_[1], *ghostRecorder_)));
+            gd.drawText(text, 100, 200, 0xffff0000u);
+        }
+        if (replaying_) {
+            std::snprintf(text, sizeof text, "REPLAY ERROR: %.4f",
+                          static_cast<double>(race_mode::replayError(player, *playerRecorder_)));
+            gd.drawText(text, 20, 20, 0xffff0000u);
+        }
+        renderMs = static_cast<int32_t>(timeMs() - renderStartMs);
     }
     context.endScene();
 }
