@@ -130,7 +130,7 @@ protected:
     GameSettings saved;
 };
 
-TEST_F(RaceRun, AChampionshipDayRunsThroughItsResultsToTheNextRace) {
+TEST_F(RaceRun, AChampionshipDayRunsThroughItsResultsAndAReplayToTheNextRace) {
     ChampionshipRace::Points points{};
     ForcedRace<ChampionshipRace> race(points);
     race.landscape = kSiberia;
@@ -141,18 +141,38 @@ TEST_F(RaceRun, AChampionshipDayRunsThroughItsResultsToTheNextRace) {
         race.aircraftIndex[static_cast<size_t>(i)] = indexOfName(aircraftNames, i % 2 ? "EZ-2" : "ZI-1");
     race.playerByComputer = true;
     race.saveRecords = false;
+    frameLimit = 1200;
     std::vector<int> stagesSeen;
-    int finishedAt = -1;
+    int finishedAt = -1, menus = 0, liveFinishMs = -1, replayFinishMs = -1;
+    ChampionshipRace::Points afterLive{};
+    GameSettings recordsAfterLive;
     onFrame = [&](int frame) {
-        if (race.finished() && finishedAt < 0) finishedAt = frame;
-        if (finishedAt < 0) return;
-        if (stagesSeen.empty() || stagesSeen.back() != race.stage()) stagesSeen.push_back(race.stage());
-        // A key every 1.2 s moves one stage; at the menu, Next Race.
-        if (race.stage() == race_rules::ResultStages::kMenu) click(0.5f, 0.39f);
-        else if ((frame - finishedAt) % 12 == 11) press(kSpace);
+        if (!race.finished()) {
+            finishedAt = -1;
+            return;
+        }
+        if (finishedAt < 0) {
+            finishedAt = frame;
+            (race.replaying() ? replayFinishMs : liveFinishMs) = race.progress().finishMs(0);
+        }
+        if (menus == 0 && (stagesSeen.empty() || stagesSeen.back() != race.stage())) stagesSeen.push_back(race.stage());
+        // A key every 1.2 s moves one stage; at the first menu Replay, at
+        // the second Next Race.
+        if (race.stage() == race_rules::ResultStages::kMenu) {
+            if (++menus == 1) {
+                afterLive = points;
+                recordsAfterLive = theGameSettings;
+                click(0.5f, 0.46f);
+            } else {
+                click(0.5f, 0.39f);
+            }
+        } else if ((frame - finishedAt) % 12 == 11) {
+            press(kSpace);
+        }
     };
     const int32_t result = race.run();
-    ASSERT_GE(finishedAt, 0) << "the day did not finish in " << host.presents << " frames";
+    ASSERT_GE(liveFinishMs, 0) << "the day did not finish in " << host.presents << " frames";
+    ASSERT_GE(menus, 2) << "no menu after the replay";
     EXPECT_EQ(result, 2);
     EXPECT_EQ(stagesSeen, (std::vector<int>{race_rules::ResultStages::kTrophy, race_rules::ResultStages::kLapTable,
                                              race_rules::ResultStages::kStandings, race_rules::ResultStages::kMenu}));
@@ -161,15 +181,21 @@ TEST_F(RaceRun, AChampionshipDayRunsThroughItsResultsToTheNextRace) {
     EXPECT_EQ(places[0], 1);
     std::sort(places.begin(), places.end());
     EXPECT_EQ(places, (std::array<int, 6>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(std::accumulate(points.begin(), points.end(), 0), 28);
-    EXPECT_EQ(points[0], 10);
+    EXPECT_EQ(std::accumulate(afterLive.begin(), afterLive.end(), 0), 28);
+    EXPECT_EQ(afterLive[0], 10);
     EXPECT_TRUE(race.recordsWritten());
-    const GameSettings& s = theGameSettings;
+    const GameSettings& s = recordsAfterLive;
     EXPECT_EQ(s.statistics[kStatChampionshipRaces], 1);
     EXPECT_EQ(s.statistics[kStatChampionshipWins], 1);
     EXPECT_EQ(s.statistics[kStatChampionshipLaps], 2);
     EXPECT_EQ(s.championshipPlaces[0][kSiberia][0], 1);
-    EXPECT_EQ(s.bestCourseMs[kSiberia][0], race.progress().finishMs(0));
+    EXPECT_EQ(s.bestCourseMs[kSiberia][0], liveFinishMs);
+    // The replay flies the same race and changes neither points nor records.
+    EXPECT_TRUE(race.replaying());
+    EXPECT_EQ(replayFinishMs, liveFinishMs);
+    EXPECT_EQ(points, afterLive);
+    EXPECT_EQ(std::memcmp(theGameSettings.statistics, s.statistics, sizeof s.statistics), 0);
+    EXPECT_EQ(theGameSettings.championshipPlaces[0][kSiberia][0], 1);
 }
 
 TEST_F(RaceRun, EscapeDuringTheCountdownPausesItAndTheCountdownStandsStill) {
@@ -201,46 +227,69 @@ TEST_F(RaceRun, EscapeDuringTheCountdownPausesItAndTheCountdownStandsStill) {
     EXPECT_EQ(std::accumulate(points.begin(), points.end(), 0), 0) << "a day left unfinished gives no points";
 }
 
-TEST_F(RaceRun, ATimeTrialShowsTheGhostFromTheSecondRunOn) {
+TEST_F(RaceRun, ATimeTrialShowsTheGhostFromTheRunAfterTheFirstFinishOn) {
     ForcedRace<TimeTrialRace> trial;
     trial.aircraftIndex = indexOfName(aircraftNames, "ZI-1");
     trial.landscape = kSiberia;
     trial.courseVariant = 1;
     trial.playerByComputer = true;
     trial.saveRecords = false;
-    int finishedAt = -1, retriedAt = -1, firstFinishMs = -1;
-    bool ghostInFirstRun = false, ghostInSecondRun = false;
+    frameLimit = 1200;
+    // The first run, its replay, then a retry against the ghost.
+    enum Phase { kFirstRun, kReplay, kRetry } phase = kFirstRun;
+    int finishedAt = -1, retriedAt = -1, firstFinishMs = -1, replayFinishMs = -1, ghostSteps = -1;
+    bool ghostBeforeFirstFinish = false, ghostInReplay = false, ghostInRetry = false;
     Vec3 ghostEarly{}, ghostLater{};
     onFrame = [&](int frame) {
-        if (retriedAt < 0) {
-            ghostInFirstRun = ghostInFirstRun || trial.ghostShown();
-            if (trial.finished() && finishedAt < 0) {
-                finishedAt = frame;
-                firstFinishMs = trial.progress().finishMs(0);
+        if (phase == kRetry) {
+            if (frame == retriedAt + 80) {
+                ghostInRetry = trial.ghostShown();
+                ghostEarly = trial.aircraft(1)->position();
             }
-            if (finishedAt >= 0 && frame == finishedAt + 12) press(kSpace);
-            if (trial.menuShown()) {
-                click(0.5f, 0.51f);  // Retry
-                retriedAt = frame;
+            if (frame == retriedAt + 100) {
+                ghostLater = trial.aircraft(1)->position();
+                quitRequested = 1;
             }
             return;
         }
-        if (frame == retriedAt + 80) {
-            ghostInSecondRun = trial.ghostShown();
-            ghostEarly = trial.aircraft(1)->position();
+        if (!trial.finished()) {
+            finishedAt = -1;
+            if (phase == kFirstRun) ghostBeforeFirstFinish = ghostBeforeFirstFinish || trial.ghostShown();
+            if (phase == kReplay && trial.raceRunning) ghostInReplay = ghostInReplay || trial.ghostShown();
+            return;
         }
-        if (frame == retriedAt + 100) {
-            ghostLater = trial.aircraft(1)->position();
-            quitRequested = 1;
+        if (finishedAt < 0) {
+            finishedAt = frame;
+            if (phase == kFirstRun) {
+                firstFinishMs = trial.progress().finishMs(0);
+                ghostSteps = trial.ghostRecorder().stepCount();
+            } else {
+                replayFinishMs = trial.progress().finishMs(0);
+            }
+        }
+        if (frame == finishedAt + 12) press(kSpace);
+        if (trial.menuShown()) {
+            if (phase == kFirstRun) {
+                click(0.5f, 0.44f);  // Replay
+                phase = kReplay;
+            } else {
+                click(0.5f, 0.51f);  // Retry
+                phase = kRetry;
+                retriedAt = frame;
+            }
         }
     };
     trial.run();
-    ASSERT_GE(finishedAt, 0) << "the first run did not finish";
-    ASSERT_GE(retriedAt, 0) << "no results menu";
-    EXPECT_FALSE(ghostInFirstRun);
+    ASSERT_GE(firstFinishMs, 0) << "the first run did not finish";
+    ASSERT_EQ(phase, kRetry) << "no retry after the replay";
+    EXPECT_FALSE(ghostBeforeFirstFinish);
+    EXPECT_TRUE(ghostInReplay) << "the ghost flies in the replay too";
+    EXPECT_EQ(replayFinishMs, firstFinishMs);
+    // Neither the replay nor anything after it replaced the ghost or the best time.
     EXPECT_TRUE(trial.hasGhost());
     EXPECT_EQ(trial.progress().bestFinishMs(), firstFinishMs);
-    EXPECT_TRUE(ghostInSecondRun);
+    EXPECT_EQ(trial.ghostRecorder().stepCount(), ghostSteps);
+    EXPECT_TRUE(ghostInRetry);
     EXPECT_FALSE(trial.replaying());
     const float dx = ghostLater.x - ghostEarly.x, dz = ghostLater.z - ghostEarly.z;
     EXPECT_GT(dx * dx + dz * dz, 1.0f) << "the ghost flies its recorded run";
