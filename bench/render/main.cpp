@@ -117,6 +117,9 @@ public:
     }
 
     FrameMarks marks;
+    // From the mark set before the race screen runs (its load) to its first
+    // presented frame.
+    double readyMs = -1;
 
     bool takeMessage(WindowMessage& message, int waitMs) override { return shell_.takeMessage(message, waitMs); }
     void dispatchMessage(const WindowMessage& message) override { shell_.dispatchMessage(message); }
@@ -139,6 +142,7 @@ public:
             f.counts = difference(now, counted_);
             records_.push_back(f);
         }
+        if (!started_) readyMs = msBetween(marks.start, marks.shown);
         started_ = true;
         counted_ = now;
         marks.start = marks.shown;
@@ -328,6 +332,8 @@ int main(int argc, char** argv) {
     std::string note = std::to_string(records.size()) + " frames at " + std::to_string(backWidth) + "x" +
                        std::to_string(backHeight) + (split ? ", waiting for the renderer after each part" : "");
     const std::vector<double> times = column(records, [](const FrameRecord& r) { return r.frameMs; });
+    if (!split && host.readyMs >= 0)
+        printFigure(run + ": race screen ready", host.readyMs, "ms", "load and first presented frame");
     if (split) {
         printFigure(run + ": world", mean(column(records, [](const FrameRecord& r) { return r.worldMs; })), "ms",
                     note + "; mean per frame");
