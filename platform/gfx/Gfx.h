@@ -97,6 +97,9 @@ protected:
     GfxPool pool_;
     std::vector<Level> levels_;  // face * levelCount + level
     uint32_t glTexture_ = 0;
+    // Names what the texels hold: new on every upload and every draw into a
+    // level, never the same for two textures.
+    uint64_t contentId_ = 0;
 };
 
 class GfxTexture : public GfxBaseTexture {
@@ -258,6 +261,7 @@ struct GfxCounters {
     uint64_t textureChanges = 0;  // setTexture calls that bound another texture
     uint64_t stateChanges = 0;    // render and stage states set to another value
     uint64_t programChanges = 0;  // draws that needed another generated program
+    uint64_t keptPictures = 0;    // whole-target draws answered by copying their kept picture
     uint64_t presents = 0;
 };
 
@@ -369,6 +373,9 @@ private:
     ~GfxDevice();
     Result init(Window* window, const GfxPresentParameters& parameters, uint32_t behaviourFlags);
     void makeCurrent() const;
+    // After a draw that covers the whole target (key from coverKey): keeps
+    // its picture when the same draw came just before.
+    void keepPicture(std::vector<uint8_t> key, const struct GfxDrawGeometry& geometry);
     std::unique_ptr<GfxDeviceState> s_;
     uint32_t refs_ = 1;
 };

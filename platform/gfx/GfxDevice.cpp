@@ -148,6 +148,71 @@ void setDefaultStates(GfxDeviceState& s, bool depth) {
     }
 }
 
+float vertexFloat(const uint8_t* p) {
+    float f;
+    std::memcpy(&f, p, 4);
+    return f;
+}
+
+template <class T>
+void appendBytes(std::vector<uint8_t>& out, const T& value) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&value);
+    out.insert(out.end(), p, p + sizeof(T));
+}
+
+// For a pre-transformed quad over the whole target (the full viewport) from
+// memory: everything its pixels can depend on, else empty.
+std::vector<uint8_t> coverKey(const GfxDeviceState& st, const GfxDrawGeometry& g) {
+    std::vector<uint8_t> key;
+    if ((st.fvf & GFXFVF_POSITION_MASK) != GFXFVF_XYZRHW || g.count != 4 || g.indices || g.first != 0 ||
+        (g.type != GFXPT_TRIANGLEFAN && g.type != GFXPT_TRIANGLESTRIP) || g.stride < 16 ||
+        g.vertexBytes < size_t(4) * g.stride)
+        return key;
+    GfxFormat format = GfxAccess::format(st.colourTarget);
+    uint32_t w = GfxAccess::width(st.colourTarget), h = GfxAccess::height(st.colourTarget);
+    const GfxViewport& vp = st.viewport;
+    if ((format != GFXFMT_A8R8G8B8 && format != GFXFMT_X8R8G8B8) || vp.x != 0 || vp.y != 0 || vp.width != w ||
+        vp.height != h)
+        return key;
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (uint32_t i = 0; i < 4; ++i) {
+        const uint8_t* v = g.vertices + size_t(i) * g.stride;
+        float x = vertexFloat(v), y = vertexFloat(v + 4), z = vertexFloat(v + 8), rhw = vertexFloat(v + 12);
+        if (!std::isfinite(x) || !std::isfinite(y) || !(z >= 0.0f && z <= 1.0f) || !(rhw > 0.0f) ||
+            !std::isfinite(rhw))
+            return key;
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+    }
+    if (minX > 0.0f || minY > 0.0f || maxX < float(w) || maxY < float(h)) return key;
+    if (!gfxPlainOpaqueWrite(st, st.fvf, g)) return key;
+    appendBytes(key, st.fvf);
+    appendBytes(key, g.type);
+    appendBytes(key, g.stride);
+    key.insert(key.end(), g.vertices, g.vertices + size_t(4) * g.stride);
+    appendBytes(key, st.renderStates);
+    appendBytes(key, st.stageStates);
+    appendBytes(key, st.texture);
+    appendBytes(key, format);
+    appendBytes(key, w);
+    appendBytes(key, h);
+    for (const GfxBaseTexture* t : st.textures) appendBytes(key, t ? GfxAccess::contentId(t) : uint64_t(0));
+    return key;
+}
+
+// Copies the kept picture into the current target.
+void copyPicture(GfxDeviceState& st, GfxSurface* picture) {
+    uint32_t w = GfxAccess::width(picture), h = GfxAccess::height(picture);
+    gfxBindTarget(st, false);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, st.readFbo);
+    gfxAttachColour(GL_READ_FRAMEBUFFER, picture);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, GLint(w), GLint(h), 0, 0, GLint(w), GLint(h), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gfxAttachColour(GL_READ_FRAMEBUFFER, nullptr);
+}
+
 struct Attached {
     GLuint texture = 0, renderbuffer = 0;
     GLenum target = 0;
@@ -202,8 +267,8 @@ GfxDevice::~GfxDevice() {
     if (st.indices) st.indices->release();
     st.stream = nullptr;
     st.indices = nullptr;
-    GfxSurface* surfaces[] = {st.colourTarget, st.depthTarget, st.backBuffer, st.autoDepth};
-    st.colourTarget = st.depthTarget = st.backBuffer = st.autoDepth = nullptr;
+    GfxSurface* surfaces[] = {st.colourTarget, st.depthTarget, st.backBuffer, st.autoDepth, st.cover.picture};
+    st.colourTarget = st.depthTarget = st.backBuffer = st.autoDepth = st.cover.picture = nullptr;
     for (GfxSurface* s : surfaces)
         if (s) s->release();
     // Whatever the owner still holds becomes an empty shell.
@@ -849,18 +914,26 @@ Result GfxDevice::drawPrimitiveUP(GfxPrimitiveType type, uint32_t primitiveCount
     uint32_t n = vertexCount(type, primitiveCount);
     if (n == 0) return RC_OK;
     gfxMakeCurrent(st);
-    glBindVertexArray(st.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, st.upVertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(n) * stride), vertices, GL_STREAM_DRAW);
-    setAttributes(st.fvf, stride, 0);
     GfxDrawGeometry g;
     g.type = type;
     g.vertices = static_cast<const uint8_t*>(vertices);
     g.vertexBytes = size_t(n) * stride;
     g.stride = stride;
     g.count = n;
-    if (!gfxPrepareDraw(st, st.fvf, g)) return GFXERR_INVALIDCALL;
-    glDrawArrays(glPrimitive(type), 0, GLsizei(n));
+    std::vector<uint8_t> cover = coverKey(st, g);
+    GfxCoverCache& cache = st.cover;
+    if (!cover.empty() && cache.ready && cover == cache.key) {
+        copyPicture(st, cache.picture);
+        ++st.counters.keptPictures;
+    } else {
+        glBindVertexArray(st.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, st.upVertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(n) * stride), vertices, GL_STREAM_DRAW);
+        setAttributes(st.fvf, stride, 0);
+        if (!gfxPrepareDraw(st, st.fvf, g)) return GFXERR_INVALIDCALL;
+        glDrawArrays(glPrimitive(type), 0, GLsizei(n));
+        if (!cover.empty()) keepPicture(std::move(cover), g);
+    }
     countDraw(st.counters, type, primitiveCount);
     // Like the device, a drawn-from-memory call leaves no stream bound.
     if (st.stream) st.stream->release();
@@ -932,6 +1005,56 @@ bool GfxDevice::showCursor(bool show) {
     int was = SDL_ShowCursor(SDL_QUERY);
     SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
     return was == SDL_ENABLE;
+}
+
+void GfxDevice::keepPicture(std::vector<uint8_t> key, const GfxDrawGeometry& g) {
+    GfxDeviceState& st = *s_;
+    GfxCoverCache& cache = st.cover;
+    if (key != cache.key) {
+        cache.key = std::move(key);
+        cache.ready = cache.refused = false;
+        return;
+    }
+    if (cache.ready || cache.refused) return;
+    // The second time in a row: the same draw again into a picture of its
+    // own, cleared to transparent black, which shows whether it writes every
+    // pixel (alpha one) or leaves some as they were.
+    GfxSurface* target = st.colourTarget;
+    GfxFormat format = GfxAccess::format(target);
+    uint32_t w = GfxAccess::width(target), h = GfxAccess::height(target);
+    GfxSurface*& picture = cache.picture;
+    if (picture && (GfxAccess::format(picture) != format || GfxAccess::width(picture) != w ||
+                    GfxAccess::height(picture) != h)) {
+        picture->release();
+        picture = nullptr;
+    }
+    if (!picture)
+        picture = GfxAccess::makeSurface(this, GfxSurface::Kind::RenderTarget, w, h, format, GFXUSAGE_RENDERTARGET,
+                                         GFXPOOL_DEFAULT);
+    GfxSurface* depth = st.depthTarget;
+    st.colourTarget = picture;
+    st.depthTarget = nullptr;
+    st.attachmentsKnown = false;
+    gfxBindTarget(st, false);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    bool drawn = gfxPrepareDraw(st, st.fvf, g);
+    if (drawn) glDrawArrays(glPrimitive(g.type), 0, GLsizei(g.count));
+    std::vector<uint32_t> pixels(size_t(w) * h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, st.readFbo);
+    gfxAttachColour(GL_READ_FRAMEBUFFER, picture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glReadPixels(0, 0, GLsizei(w), GLsizei(h), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+    gfxAttachColour(GL_READ_FRAMEBUFFER, nullptr);
+    st.colourTarget = target;
+    st.depthTarget = depth;
+    st.attachmentsKnown = false;
+    gfxBindTarget(st, false);
+    cache.ready = drawn && std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return (p >> 24) == 0xFF; });
+    cache.refused = !cache.ready;
 }
 
 void GfxDevice::simulateDeviceLoss() { s_->lost = true; }

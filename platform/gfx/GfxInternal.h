@@ -38,6 +38,17 @@ struct GfxProgram {
     GLint uTex[kGfxMaxTextureStages] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };
 
+// The picture of a draw that covers its whole target with opaque plain
+// writes, kept once the same draw came twice in a row (the picture behind a
+// menu, every frame): its pixels then depend on nothing but `key`, and the
+// next such draw copies them instead of drawing.
+struct GfxCoverCache {
+    std::vector<uint8_t> key;       // of the last such draw
+    GfxSurface* picture = nullptr;  // its result, while `ready`
+    bool ready = false;
+    bool refused = false;  // it left some pixel of the target unwritten
+};
+
 struct GfxDeviceState {
     Window* window = nullptr;
     SDL_Window* sdlWindow = nullptr;
@@ -48,6 +59,7 @@ struct GfxDeviceState {
     bool inScene = false;
     FramePacer pacer;
     GfxCounters counters;
+    GfxCoverCache cover;
     const GfxProgram* lastProgram = nullptr;
 
     uint32_t renderStates[kGfxRenderStateCount] = {};
@@ -112,6 +124,10 @@ struct GfxDrawGeometry {
 // The fixed-function emulation: builds (or finds) the program for the
 // current states and loads its uniforms. False when it cannot be built.
 bool gfxPrepareDraw(GfxDeviceState& state, uint32_t fvf, const GfxDrawGeometry& geometry);
+// Whether a pre-transformed draw writes an opaque colour to every pixel it
+// covers with no blending, depth, stencil or alpha test, mask or culling, so
+// that its result does not depend on what the target held.
+bool gfxPlainOpaqueWrite(const GfxDeviceState& state, uint32_t fvf, const GfxDrawGeometry& geometry);
 std::string gfxLastShaderError();
 
 // Reaches the private parts of the device and its resources.
@@ -128,6 +144,8 @@ struct GfxAccess {
     static const uint8_t* bytes(const GfxIndexBuffer* b) { return b->bytes_.data(); }
     // Every texel of every level has alpha one (as far as the CPU copies tell).
     static bool opaque(const GfxBaseTexture* t);
+    static uint64_t contentId(const GfxBaseTexture* t) { return t->contentId_; }
+    static void newContent(GfxBaseTexture* t);
     static uint32_t size(const GfxIndexBuffer* b) { return uint32_t(b->bytes_.size()); }
     static const GfxSurface* surface(const GfxSurface* s) { return s; }
     static GfxSurface::Kind kind(const GfxSurface* s) { return s->kind_; }

@@ -891,3 +891,18 @@ bool gfxPrepareDraw(GfxDeviceState& st, uint32_t fvf, const GfxDrawGeometry& geo
     applyFixedState(st, rs[GFXRS_ALPHABLENDENABLE] && alphaIsOne(key, st, facts));
     return true;
 }
+
+bool gfxPlainOpaqueWrite(const GfxDeviceState& st, uint32_t fvf, const GfxDrawGeometry& geometry) {
+    const uint32_t* rs = st.renderStates;
+    bool blendIsWrite = !rs[GFXRS_ALPHABLENDENABLE] ||
+                        (rs[GFXRS_SRCBLEND] == GFXBLEND_SRCALPHA && rs[GFXRS_DESTBLEND] == GFXBLEND_INVSRCALPHA &&
+                         rs[GFXRS_BLENDOP] == GFXBLENDOP_ADD);
+    bool depthTested = rs[GFXRS_ZENABLE] != GFXZB_FALSE && st.depthTarget != nullptr;
+    if (!blendIsWrite || depthTested || rs[GFXRS_STENCILENABLE] || rs[GFXRS_COLORWRITEENABLE] != 0xF ||
+        rs[GFXRS_FILLMODE] != GFXFILL_SOLID || rs[GFXRS_CULLMODE] != GFXCULL_NONE)
+        return false;
+    Key key = buildKey(st, fvf);
+    if (!key.rhw || key.alphaFunc != 0) return false;
+    const DrawFacts facts = drawFacts(key, st, fvf, geometry);
+    return facts.known && alphaIsOne(key, st, facts);
+}

@@ -98,6 +98,7 @@ GfxBaseTexture::GfxBaseTexture(GfxDevice* device, GfxResourceType type, uint32_t
             h = std::max(1u, h / 2);
         }
     }
+    GfxAccess::newContent(this);
     gfxMakeCurrent(GfxAccess::state(device));
     GlFormat f = glFormatOf(format);
     glGenTextures(1, &glTexture_);
@@ -152,6 +153,12 @@ void GfxBaseTexture::uploadLevel(uint32_t face, uint32_t l) {
     glTexSubImage2D(faceTarget(getType(), face), GLint(l), 0, 0, GLsizei(lv->width), GLsizei(lv->height), f.format,
                     f.type, lv->bytes.data());
     lv->opaque = levelOpaque(format_, lv->bytes);
+    GfxAccess::newContent(this);
+}
+
+void GfxAccess::newContent(GfxBaseTexture* t) {
+    static uint64_t last = 0;
+    t->contentId_ = ++last;
 }
 
 bool GfxAccess::opaque(const GfxBaseTexture* t) {
@@ -286,7 +293,10 @@ GfxSurface* GfxAccess::makeSurface(GfxDevice* device, GfxSurface::Kind kind, uin
 
 void GfxAccess::markDrawn(GfxSurface* s) {
     if (s && s->kind_ == GfxSurface::Kind::TextureLevel && s->owner_)
-        if (auto* lv = s->owner_->level(s->face_, s->level_)) lv->cpuStale = true;
+        if (auto* lv = s->owner_->level(s->face_, s->level_)) {
+            lv->cpuStale = true;
+            newContent(s->owner_);
+        }
 }
 
 GfxSurface::GfxSurface(GfxDevice* device, Kind kind, uint32_t width, uint32_t height, GfxFormat format,
