@@ -148,7 +148,8 @@ int main(int argc, char** argv) {
 
         const std::string pilots = race.pilotCount() == n ? "computer pilots" : "pilots: fixed inputs";
         const std::string note = std::to_string(n) + " x " + o.model + ", " + course + ", " + pilots;
-        std::fprintf(stderr, "%s\n", note.c_str());
+        std::fprintf(stderr, "%s; %d scene objects, %d dynamic\n", note.c_str(), race.scene().objectCount(),
+                     race.scene().dynamicCount());
 
         // The plain steps give the step times and the allocations; as many
         // again, timed per stage, give the shares.
