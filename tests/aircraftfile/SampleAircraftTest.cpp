@@ -92,6 +92,24 @@ TEST_F(SampleAircraftTest, EveryPlaneTakesOffOnItsThrottleAloneAndKeepsFlying) {
     }
 }
 
+// Hauled off the runway with the stick held back, every plane rotates on
+// its main wheels until it flies; its fuselage's collision box must not
+// reach down to the axles (a hard part sliding on the ground stops dead and
+// flips the plane over its nose).
+TEST_F(SampleAircraftTest, EveryPlaneRotatesOffTheRunwayWithoutStrikingItsTail) {
+    for (const char* name : kPlanes) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<FlightRun> run = fly(onTheRunway(name) + "at 0 channel p 2 1000\nat 0 channel p 1 -700\n");
+        ASSERT_TRUE(run);
+        Aircraft& a = run->pilot(0);
+        const float ground = a.position().y;
+        for (int step = 0; step < 400; ++step) run->step();
+        EXPECT_GT(a.position().y - ground, 5);
+        EXPECT_EQ(a.status().code, 0);
+        EXPECT_FALSE(a.wrecked());
+    }
+}
+
 TEST_F(SampleAircraftTest, EveryPlaneGlidesTwentySecondsFromFiftyMetres) {
     struct Case {
         const char* name;

@@ -488,6 +488,7 @@ std::vector<std::string> folderFiles(const Design& design) {
                                       "fireSmoke.kwi",      "extrasmoke.kwi",     "rocketSmoke.kwi",
                                       "piston.wav",         "electric.wav",       "turbine.wav",
                                       "rocket.wav"};
+    if (design.kind != 3) files.push_back(design.parts[0].name + ".shp");
     for (const PartDesign& p : design.parts) {
         files.push_back(p.name + ".kwx");
         if (p.type == 4) files.push_back(p.name + "2.kwx");

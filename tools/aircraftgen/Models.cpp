@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "world/collision/GenericShape.h"
+#include "world/collision/ShapeBounds.h"
+#include "world/collision/ShapeFile.h"
+
 namespace aircraftgen {
 
 namespace {
@@ -303,6 +307,20 @@ MeshArrays glowMesh(const Design& d) {
     loftAlongY(kit, {{0.002f, 0, 0, 0.007f, 0.007f, 2}, {-0.05f, 0, 0, 0.006f, 0.006f, 2}, {-0.08f, 0, 0, 0.001f, 0.001f, 2}},
                10, {});
     return kit.finish();
+}
+
+std::string fuselageShapeText(const Design& d) {
+    if (d.kind == 3 || d.fuselage.empty()) return {};
+    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (const std::vector<Section>* list : {&d.fuselage, &d.canopy})
+        for (const Section& s : *list) {
+            lo = {std::min(lo.x, s.cx - s.halfW), std::min(lo.y, s.cy - s.halfH), std::min(lo.z, s.z)};
+            hi = {std::max(hi.x, s.cx + s.halfW), std::max(hi.y, s.cy + s.halfH), std::max(hi.z, s.z)};
+        }
+    GenericShape box;
+    box.buildFromBounds(ShapeBounds::fromBox(lo, hi));
+    const CollisionShape* shapes[] = {&box};
+    return shapeFileText(shapes);
 }
 
 }  // namespace aircraftgen

@@ -64,6 +64,8 @@ bool writeAircraft(const Design& d, const std::string& folder, OdeWorld& world) 
         if (p.type == 4) ok = ok && writeMesh(folder + "/" + p.name + "2.kwx", discMesh(d, p));
     }
     ok = ok && writeMesh(folder + "/rocketGlow.kwx", glowMesh(d));
+    if (std::string shape = fuselageShapeText(d); !shape.empty())
+        ok = ok && writeText(folder + "/" + d.parts[0].name + ".shp", shape);
     ok = ok && picturekit::writeBytes(folder + "/" + liveryName(d), encodeKwi(paintLivery(d), 8));
     const std::pair<const char*, Smoke> smokes[] = {{"blackSmoke.kwi", Smoke::Black},
                                                     {"fireSmoke.kwi", Smoke::Fire},
