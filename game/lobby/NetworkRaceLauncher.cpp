@@ -8,10 +8,21 @@
 
 namespace {
 
+constexpr int32_t kInactiveFrameMs = 20;
+
+// The others race on while this window is inactive: the race keeps its
+// frames (without drawing or reading the controls) instead of sleeping
+// until the window is back, so its machine never falls silent.
+class BackgroundNetworkRace : public NetworkRace {
+public:
+    int32_t msUntilWake() const override { return done ? -1 : kInactiveFrameMs; }
+    void onWake() override { update(); }
+};
+
 class NetworkRaceLauncher : public NetworkRaceStarter {
 public:
     void runRace(NetPeer& connection, const NetworkRaceSetup& setup) override {
-        auto race = std::make_unique<NetworkRace>();
+        auto race = std::make_unique<BackgroundNetworkRace>();
         race->takeConnectionFrom(connection);
         race->cameraPilot = setup.cameraPilot;
         race->pilotCount = setup.pilotCount;
