@@ -257,7 +257,7 @@ void ChampionshipRace::restart() {
     stages_ = ResultStages();
     checkpointMessageMs = 0;
 
-    race_mode::settleAtStart(*scene);
+    race_mode::settleAtStart(*this);
     // A live run always records afresh (a device reset restarts the race).
     if (!replaying_)
         for (auto& r : recorders_) r->clearRecording();

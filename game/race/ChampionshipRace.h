@@ -9,6 +9,7 @@
 // run() returns 0 when the player retired (or chose Next Race in a paused
 // replay), 1 for Exit (the championship ends), 2 for Next Race, -1 when the
 // day did not load.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -74,6 +75,7 @@ public:
     const std::array<int, kPilots>& overallPlaces() const { return overallPlace_; }
     const Points& points() const { return points_; }
     Aircraft* aircraft(int pilot) const { return pilot >= 0 && pilot < kPilots ? aircraft_[pilot] : nullptr; }
+    const FlightRecorder& recorder(int pilot) const { return *recorders_[static_cast<size_t>(std::clamp(pilot, 0, kPilots - 1))]; }
     // The records this day wrote (none before the finish, in a replay or on
     // a retire).
     bool recordsWritten() const { return recordsWritten_; }

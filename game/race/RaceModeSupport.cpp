@@ -108,9 +108,11 @@ Aircraft* loadRacer(PhysicsScene& scene, const std::string& name, int landscape,
 
 AiPilot* pilotOf(Aircraft& aircraft) { return dynamic_cast<AiPilot*>(aircraft.pilot()); }
 
-void settleAtStart(PhysicsScene& scene) {
+void settleAtStart(RaceScreen& screen) {
+    if (!screen.scene) return;
+    PhysicsScene& scene = *screen.scene;
     seedRandom(kRaceSeed);
-    scene.wind().reset();
+    screen.applyWindSettings();
     scene.placeAllAtStart();
     for (int i = 0; i < 2; ++i) {
         scene.step(kStep);

@@ -39,10 +39,10 @@ Result loadScene(RaceScreen& screen, std::string& why);
 Aircraft* loadRacer(PhysicsScene& scene, const std::string& name, int landscape, int course, std::string& why);
 AiPilot* pilotOf(Aircraft& aircraft);
 
-// The restart's placing: the generator seeded and the wind reset, every
-// aircraft at its start, two settling steps, placed again, the cameras
-// updated, the step counter 0 and the checkpoints reset.
-void settleAtStart(PhysicsScene& scene);
+// The restart's placing: the generator seeded and the wind back to the
+// Wind settings, every aircraft at its start, two settling steps, placed
+// again, the cameras updated, the step counter 0 and the checkpoints reset.
+void settleAtStart(RaceScreen& screen);
 
 FlightState flightStateOf(const Aircraft& aircraft);
 void putOnState(Aircraft& aircraft, const FlightState& state);

@@ -45,10 +45,7 @@ void setText(CellGrid& grid, int row, int column, const char* text) {
 
 void setPartOpacity(Aircraft& aircraft, float opacity) {
     for (int i = 0; i < aircraft.partCount(); ++i)
-        if (Part* part = aircraft.part(i)) {
-            part->setOpacity(opacity);
-            part->setAlphaBlend(opacity < 1);
-        }
+        if (Part* part = aircraft.part(i)) part->setOpacity(opacity);
 }
 
 }  // namespace
@@ -192,7 +189,7 @@ void TimeTrialRace::restart() {
     resultsMs_ = 0;
     checkpointMessageMs = 0;
 
-    race_mode::settleAtStart(*scene);
+    race_mode::settleAtStart(*this);
     if (!replaying_) playerRecorder_->clearRecording();
     playerRecorder_->setStartState(race_mode::flightStateOf(*aircraft_[0]));
     if (hasGhost_) {

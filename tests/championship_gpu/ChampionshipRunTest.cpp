@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -146,9 +147,16 @@ TEST_F(RaceRun, AChampionshipDayRunsThroughItsResultsAndAReplayToTheNextRace) {
     int finishedAt = -1, menus = 0, liveFinishMs = -1, replayFinishMs = -1;
     ChampionshipRace::Points afterLive{};
     GameSettings recordsAfterLive;
+    // Every pilot's position each frame of the race, live and replayed.
+    std::vector<std::array<Vec3, 6>> livePath, replayPath;
     onFrame = [&](int frame) {
         if (!race.finished()) {
             finishedAt = -1;
+            if (race.raceRunning) {
+                std::array<Vec3, 6> at;
+                for (int i = 0; i < ChampionshipRace::kPilots; ++i) at[static_cast<size_t>(i)] = race.aircraft(i)->position();
+                (race.replaying() ? replayPath : livePath).push_back(at);
+            }
             return;
         }
         if (finishedAt < 0) {
@@ -193,6 +201,15 @@ TEST_F(RaceRun, AChampionshipDayRunsThroughItsResultsAndAReplayToTheNextRace) {
     // The replay flies the same race and changes neither points nor records.
     EXPECT_TRUE(race.replaying());
     EXPECT_EQ(replayFinishMs, liveFinishMs);
+    ASSERT_EQ(replayPath.size(), livePath.size());
+    float replayError = 0;
+    for (size_t f = 0; f < livePath.size(); ++f)
+        for (size_t i = 0; i < 6; ++i) {
+            const Vec3 a = livePath[f][i], b = replayPath[f][i];
+            replayError = std::max(replayError, std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
+                                                          (a.z - b.z) * (a.z - b.z)));
+        }
+    EXPECT_LT(replayError, 0.05f) << "the six aircraft fly the recorded race again";
     EXPECT_EQ(points, afterLive);
     EXPECT_EQ(std::memcmp(theGameSettings.statistics, s.statistics, sizeof s.statistics), 0);
     EXPECT_EQ(theGameSettings.championshipPlaces[0][kSiberia][0], 1);
