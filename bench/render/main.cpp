@@ -12,6 +12,7 @@
 // display of every frame, so that the three parts are timed apart (the
 // frame rate of such a run is not the plain one).
 #include <strings.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +49,13 @@ double msBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
+// Processor time of every thread of the process (the renderer's too), in ms.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+}
+
 void printFigure(const std::string& figure, double value, const std::string& unit, const std::string& note) {
     std::printf("{\"figure\": \"%s\", \"value\": %.6g, \"unit\": \"%s\", \"note\": \"%s\"}\n", figure.c_str(), value,
                 unit.c_str(), note.c_str());
@@ -60,7 +68,7 @@ GfxDevice* device() {
 
 // What one frame took and drew.
 struct FrameRecord {
-    double frameMs = 0, stepMs = 0, worldMs = 0, hudMs = 0, presentMs = 0;
+    double frameMs = 0, stepMs = 0, worldMs = 0, hudMs = 0, presentMs = 0, cpuMs = 0;
     GfxCounters counts;
 };
 
@@ -132,6 +140,7 @@ public:
         marks.shown = Clock::now();
         GfxDevice* d = device();
         GfxCounters now = d ? d->counters() : GfxCounters{};
+        const double cpu = processCpuMs();
         if (started_) {
             FrameRecord f;
             f.frameMs = msBetween(marks.start, marks.shown);
@@ -140,11 +149,13 @@ public:
             f.hudMs = msBetween(marks.world, marks.hud);
             f.presentMs = msBetween(marks.hud, marks.shown);
             f.counts = difference(now, counted_);
+            f.cpuMs = cpu - cpuMs_;
             records_.push_back(f);
         }
         if (!started_) readyMs = msBetween(marks.start, marks.shown);
         started_ = true;
         counted_ = now;
+        cpuMs_ = cpu;
         marks.start = marks.shown;
         if (last) quitRequested = 1;
         return r;
@@ -179,6 +190,7 @@ private:
     int presented_ = 0;
     bool started_ = false;
     GfxCounters counted_;
+    double cpuMs_ = 0;
     std::vector<FrameRecord> records_;
     bool wrote_ = false;
 };
@@ -351,6 +363,8 @@ int main(int argc, char** argv) {
     printFigure(run + ": frame time p50", p50, "ms", note);
     printFigure(run + ": frame time p99", quantile(times, 0.99), "ms", note);
     printFigure(run + ": frame time max", quantile(times, 1.0), "ms", note);
+    printFigure(run + ": processor time per frame", mean(column(records, [](const FrameRecord& r) { return r.cpuMs; })),
+                "ms", note + "; mean, every thread of the process");
     auto perFrame = [&](const char* what, auto field) {
         printFigure(run + ": " + what, mean(column(records, field)), "per frame", note + "; mean");
     };
