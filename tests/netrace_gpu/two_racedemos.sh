@@ -1,15 +1,16 @@
 #!/bin/sh
 # Two racedemos in network mode on loopback, both flown by their computer
-# pilots: the host picks a free port, the client joins it. Passes when both
-# report every second, end with their step counters within a few steps of
-# the other's newest stamp, and received messages, none of them dropped.
+# pilots, the host with the debug display: the host picks a free port, the
+# client joins it. Passes when both report every second, end with their step
+# counters within a few steps of the other's newest stamp, and received
+# messages, none of them dropped.
 # usage: two_racedemos.sh RACEDEMO SECONDS OUTPUT_DIR
 set -u
 racedemo=$1
 seconds=$2
 out=$3
 mkdir -p "$out"
-"$racedemo" --mode network --host 0 --pilot computer --seconds "$seconds" >"$out/host.txt" 2>&1 &
+"$racedemo" --mode network --host 0 --pilot computer --debug --seconds "$seconds" >"$out/host.txt" 2>&1 &
 host=$!
 port=""
 i=0

@@ -3,7 +3,9 @@
 //   racedemo [--landscape NAME] [--course 1..4] [--aircraft NAME] [--pilot computer|keyboard]
 //            [--view 0..3] [--laps N] [--folder <program folder>] [--frames N --screenshot file.tga]
 //            [--mode demo|championship|timetrial] [--day 1..4]
-//            [--mode network (--host PORT | --client ADDRESS:PORT) [--seconds N]]
+//            [--mode network (--host PORT | --client ADDRESS:PORT) [--seconds N] [--debug]]
+//
+// --debug switches the debug display on, as the key sequence does.
 //
 // Keys are the Keys settings' defaults: arrows elevator and aileron, H and K
 // rudder, U and J throttle, Q the next view, F5 and F6 zoom, R back to the
@@ -86,7 +88,7 @@ int usage() {
                  "usage: racedemo [--landscape NAME] [--course 1..4] [--aircraft NAME] [--pilot computer|keyboard] "
                  "[--view 0..3] [--laps N] [--folder <program folder>] [--frames N] [--screenshot file.tga] "
                  "[--mode demo|championship|timetrial] [--day 1..4] "
-                 "[--mode network (--host PORT | --client ADDRESS:PORT) [--seconds N]]\n");
+                 "[--mode network (--host PORT | --client ADDRESS:PORT) [--seconds N] [--debug]]\n");
     return 2;
 }
 
@@ -124,6 +126,8 @@ int main(int argc, char** argv) {
         } else if (a == "--client" && more) {
             network.host = false;
             network.address = argv[++i];
+        } else if (a == "--debug") {
+            debugDisplayOn = 1;
         } else if (a == "--seconds" && more) {
             network.seconds = std::atoi(argv[++i]);
             if (network.seconds < 0) return usage();
