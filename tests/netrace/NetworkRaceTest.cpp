@@ -369,7 +369,12 @@ TEST_F(NetworkRaceTest, HugeStampsAreCaughtUpAtMost250StepsAFrame) {
 
 TEST_F(NetworkRaceTest, RatesAfterTheCountdownAndNoneDuringIt) {
     startHost();
-    for (int i = 0; i < 50; ++i) frame(20);
+    for (int i = 0; i < 25; ++i) frame(20);
+    // The host keeps its own countdown: a client's Synch is not taken.
+    const int32_t before = race->countdownElapsedMs;
+    clients[0]->send(SynchMsg(1, 7000));
+    for (int i = 0; i < 25; ++i) frame(20);
+    EXPECT_LT(race->countdownElapsedMs, before + 1000);
     std::vector<std::unique_ptr<NetMsg>> countdown = clients[0]->take();
     EXPECT_EQ(countKind(countdown, NETMSG_INPUT_DATA), 0);
     EXPECT_EQ(countKind(countdown, NETMSG_POS_DATA), 0);
@@ -538,6 +543,23 @@ TEST_F(NetworkRaceTest, FinishingSecondWritesTheRecordsAndLeavesAfterAMinute) {
     EXPECT_TRUE(race->done);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(countKind(clients[0]->take(), NETMSG_DISCONNECT), 1);
+}
+
+TEST(NetworkRaceWindow, LockTakesTheFourWindowActionsAndUnlockGivesThemBack) {
+    theGameSettings = GameSettings();
+    theGameSettings.windowed = 1;
+    NetworkRace race(RaceScreen::kNoDevice);
+    race.lockWindow();
+    EXPECT_EQ(closeAllowed + minimiseAllowed + maximiseAllowed + resizeAllowed, 0);
+    EXPECT_EQ(windowedStyle, 0x90cb0000u);
+    race.unlockWindow();
+    EXPECT_EQ(closeAllowed + minimiseAllowed + maximiseAllowed + resizeAllowed, 4);
+    EXPECT_EQ(windowedStyle, 0x90cf0000u);
+    // Full screen has no window frame to lock.
+    theGameSettings.windowed = 0;
+    race.lockWindow();
+    EXPECT_EQ(closeAllowed, 1);
+    theGameSettings = GameSettings();
 }
 
 }  // namespace
