@@ -354,6 +354,15 @@ TEST_F(LobbyTest, AFailedGameListStartsALocalGameThreeSecondsLater) {
     }
 }
 
+TEST_F(LobbyTest, LeavingTheLobbyCancelsARunningGameListRequest) {
+    server.route(gameListPath, "", Behaviour::Silent);
+    ASSERT_TRUE(framesUntil([&] { return server.requestedPaths().size() == 1; }));
+    ASSERT_TRUE(lobby->requesting());
+    const auto start = std::chrono::steady_clock::now();
+    lobby.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
 // ---- As host
 
 TEST_F(LobbyTest, FiveClientsWithTheirDataFillTheGameAndEachLearnsItsNumber) {
