@@ -12,6 +12,7 @@
 #include "flight/physics/FlightSceneMakers.h"
 #include "flight/pilot/AiPilot.h"
 #include "flight/pilot/RaceGeometry.h"
+#include "world/scene/Precipitation.h"
 #include "world/scene/LandscapeLoader.h"
 
 namespace bench {
@@ -211,6 +212,15 @@ void HeadlessRace::step() {
     physics_->step(kStep);
     physics_->updateCameras();
     passCheckpoints();
+}
+
+void HeadlessRace::frame(float seconds) {
+    physics_->updateObjects(seconds);
+    const PilotCamera& camera = physics_->camera(0);
+    physics_->updatePartSounds();
+    physics_->updateSounds(camera.views[static_cast<size_t>(camera.viewType)].eye,
+                           static_cast<int>(seconds * 1000 + 0.5f));
+    if (Precipitation* weather = physics_->precipitation()) weather->update(seconds);
 }
 
 void HeadlessRace::markStage(void* user, StepStage stage) {

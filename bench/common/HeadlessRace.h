@@ -71,6 +71,10 @@ public:
 
     // One step as the race takes it.
     void step();
+    // The device-free rest of a race frame after its steps: every scene
+    // object's frame update over `seconds`, the part and scene sounds from
+    // the first pilot's camera, and the weather.
+    void frame(float seconds);
     // The same, with each stage's wall time added to `times` (the physics
     // step's own stages through its stage mark).
     void timedStep(StageTimes& times);

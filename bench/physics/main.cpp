@@ -159,6 +159,13 @@ int main(int argc, char** argv) {
         const uint64_t allocations = bench::allocationCount() - before;
         bench::StageTimes times;
         runStagedSteps(race, o.steps, times);
+        // Frames of one step each, with the device-free rest of the frame.
+        const uint64_t framesBefore = bench::allocationCount();
+        for (int i = 0; i < o.steps; ++i) {
+            race.step();
+            race.frame(bench::HeadlessRace::kStep);
+        }
+        const uint64_t frameAllocations = bench::allocationCount() - framesBefore;
 
         const double median = percentile(plain, 0.5) * 1000, p99 = percentile(plain, 0.99) * 1000;
         double sum = 0;
@@ -192,6 +199,11 @@ int main(int argc, char** argv) {
             bench::printFigure("allocations per step, " + tag,
                                static_cast<double>(allocations) / static_cast<double>(o.steps), "",
                                std::to_string(allocations) + " in " + std::to_string(o.steps) + " steps");
+        if (bench::allocationsCounted())
+            bench::printFigure("allocations per frame, " + tag,
+                               static_cast<double>(frameAllocations) / static_cast<double>(o.steps), "",
+                               std::to_string(frameAllocations) + " in " + std::to_string(o.steps) +
+                                   " frames of one step: objects, sounds and weather, no device");
         std::fprintf(stderr, "%d aircraft: %d checkpoints passed, %d put back at the start, %.1f m above the start\n",
                      n, race.checkpointsPassed(), race.resets(), static_cast<double>(race.meanClimb()));
     }
