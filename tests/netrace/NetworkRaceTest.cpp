@@ -20,6 +20,7 @@
 #include "flight/aircraft/Aircraft.h"
 #include "flight/parts/Part.h"
 #include "flight/physics/PhysicsScene.h"
+#include "world/scene/SceneObject.h"
 #include "game/net/NetMsgQueue.h"
 #include "game/race/NetworkRace.h"
 #include "game/raceutil/RaceUtilities.h"
@@ -343,6 +344,23 @@ TEST_F(NetworkRaceTest, CatchUpAndResimulationKeepTheirStepsAndBudget) {
     EXPECT_FALSE(race->applyPosition(1, now - 26, start, identity, {}, {}));
     EXPECT_TRUE(race->applyPosition(1, now - 25, start, identity, {}, {}));
     race->scene->setStepStageMark(nullptr, nullptr);
+}
+
+TEST_F(NetworkRaceTest, GatePassedWhileCatchingUpCounts) {
+    startHost();
+    racing();
+    settle();
+    SceneObject* gate = race->scene->checkpoint(race->progress.checkpoint(0));
+    ASSERT_NE(gate, nullptr);
+    Aircraft& own = *race->aircraft[0];
+    own.setPosition(gate->position() + Vec3{0, 0, -3});
+    own.setVelocity({0, 0, 30});
+    clients[1]->take();
+    race->sync.beginFrame();
+    race->catchUp(race->scene->stepCounter() + 10, 0.1f);
+    EXPECT_EQ(race->progress.checkpoint(0), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(countKind(clients[1]->take(), NETMSG_CHECKPOINT), 1);
 }
 
 TEST_F(NetworkRaceTest, HugeStampsAreCaughtUpAtMost250StepsAFrame) {
