@@ -45,7 +45,11 @@ void FramePacer::frameShown() {
             earlyRun_ = 0;
             if (++lateRun_ >= kRunToSwitch) pacing_ = false;
         }
-        if (pacing_) now = waitUntil(lastShownUs_ + periodUs_);
+        if (pacing_) {
+            const int64_t deadline = lastShownUs_ + periodUs_;
+            now = waitUntil(deadline);
+            if (now >= deadline && now - deadline <= kKeepCadenceUs) now = deadline;
+        }
     }
     lastShownUs_ = now;
     shownBefore_ = true;

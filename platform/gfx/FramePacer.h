@@ -39,6 +39,11 @@ public:
     // sleep usually overruns by); the short wait does the rest. Every
     // microsecond of it is a busy one, 60 times a second.
     static constexpr int64_t kSleepMarginUs = 250;
+    // A paced present that ends at most this much after its deadline (a
+    // sleep that overran on a busy machine) leaves the next deadline one
+    // period after this one, so that such overruns do not add up; later than
+    // that (a slow frame), the next period starts from the present itself.
+    static constexpr int64_t kKeepCadenceUs = 2000;
     // The refresh rate of a display mode that reports none.
     static constexpr int kDefaultRefreshHz = 60;
 

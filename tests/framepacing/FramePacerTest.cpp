@@ -55,6 +55,19 @@ TEST(FramePacerTest, ASwapThatReturnsAtOnceWaitsOutTheRefreshPeriod) {
     }
 }
 
+TEST(FramePacerTest, SleepsThatOverrunTheMarginDoNotAddUp) {
+    ScriptedPaceClock clock;
+    clock.sleepLateUs = 900;  // every sleep ends 650 us after the deadline
+    FramePacer pacer(clock);
+    pacer.configure(false, 60);
+    std::vector<int64_t> returns = presentFrames(pacer, clock, 40, 2000);
+    const size_t first = FramePacer::kRunToSwitch;
+    // Each present is as late as the one before, so the rate stays the refresh.
+    for (size_t i = first + 1; i < returns.size(); ++i) EXPECT_EQ(returns[i] - returns[i - 1], 16666) << i;
+    EXPECT_EQ(returns[first] - returns[first - 1], 16666 + 650);
+    EXPECT_TRUE(pacer.isPacing());
+}
+
 TEST(FramePacerTest, ImmediatePresentationNeverWaits) {
     ScriptedPaceClock clock;
     FramePacer pacer(clock);
