@@ -116,6 +116,14 @@ NetReceiver NetworkRace::receiver() const {
 // --- Loading -------------------------------------------------------------------
 
 Result NetworkRace::load() {
+    // The numbers come from the lobby's messages: a place outside the race
+    // ends it before any array is indexed.
+    pilotCount = std::clamp(pilotCount, 1, kPilots);
+    playerCount = std::clamp(playerCount, 1, pilotCount);
+    if (ownIndex < 0 || ownIndex >= pilotCount) {
+        error_ = "this machine's player number " + std::to_string(ownIndex) + " has no place in the race";
+        return RC_FAIL;
+    }
     Result r = RaceScreen::load();
     if (r != RC_OK) {
         error_ = "the head-up display's pictures do not load";

@@ -212,6 +212,13 @@ TEST_F(NetworkRaceTest, SetUpGivesEachMachineItsRoles) {
     EXPECT_EQ(race->aircraftNameOf(4), "ZI-1");
 }
 
+TEST_F(NetworkRaceTest, PlayerNumberOutsideTheRaceIsRefused) {
+    race->ownIndex = 7;
+    EXPECT_NE(race->load(), RC_OK);
+    EXPECT_EQ(race->scene, nullptr);
+    EXPECT_NE(race->error().find("player number 7"), std::string::npos);
+}
+
 // Every row: crafted bytes from a raw client; what changed on the host and
 // what the other raw client saw relayed.
 TEST_F(NetworkRaceTest, HostRefusesWhatASenderMayNotSay) {
