@@ -33,6 +33,8 @@ constexpr int kOutOfAreaMarginM = 50;
 constexpr int kOutOfAreaResetMs = 3000;
 constexpr int kCrashResetMs = 5000;
 
+bool runCourse(const RaceScript& script, std::vector<RaceResult>& results, std::string& error);
+
 // The next line's tokens, or false at the end.
 bool nextLine(std::string_view& text, std::string_view& line) {
     while (!text.empty()) {
@@ -251,6 +253,16 @@ bool parseRaceScript(std::string_view text, const std::string& name, RaceScript&
             ok = reader.readIntIn(out.races, 1, 100, "races 1..100");
         } else if (word == "minutes") {
             ok = reader.readFloat(out.minutes, "minutes") && (out.minutes > 0 && out.minutes <= 600 ? true : reader.fail("minutes within 600"));
+        } else if (word == "courses") {
+            int c = 0;
+            ok = reader.readIntIn(c, 0, 3, "a course 0..3");
+            while (ok) {
+                out.courses.push_back(c);
+                if (reader.atEnd()) break;
+                ok = reader.readIntIn(c, 0, 3, "a course 0..3");
+            }
+        } else if (word == "clean") {
+            ok = reader.readIntIn(out.cleanFloor, 0, 100000, "a race count");
         } else if (word == "replay") {
             out.replay = true;
         } else if (word == "trace") {
@@ -260,7 +272,7 @@ bool parseRaceScript(std::string_view text, const std::string& name, RaceScript&
             ok = reader.readIntIn(seed, 0, 2147483647, "a seed");
             out.seed = static_cast<uint32_t>(seed);
         } else {
-            ok = reader.fail("a race line (race, pilot, learn, minutes, seed, trace, replay)");
+            ok = reader.fail("a race line (race, courses, pilot, learn, minutes, seed, trace, replay, clean)");
         }
         if (ok && reader.next(value)) ok = reader.fail("the end of the line");
         if (!ok) {
@@ -300,6 +312,28 @@ std::string replayResultLine(const RaceScript& script, const RaceResult& r, int 
 }
 
 bool runRaceScript(const RaceScript& script, std::vector<RaceResult>& results, std::string& error) {
+    const std::vector<int> courses = script.courses.empty() ? std::vector<int>{script.course} : script.courses;
+    const size_t first = results.size();
+    for (int course : courses) {
+        RaceScript one = script;
+        one.course = course;
+        if (!runCourse(one, results, error)) return false;
+    }
+    if (script.cleanFloor < 0) return true;
+    int clean = 0;
+    for (size_t i = first; i < results.size(); ++i) clean += results[i].clean() ? 1 : 0;
+    const int races = static_cast<int>(results.size() - first);
+    std::printf("clean %d of %d races\n", clean, races);
+    std::fflush(stdout);
+    if (clean >= script.cleanFloor) return true;
+    error = std::to_string(clean) + " of " + std::to_string(races) +
+            " races finished every lap with no reset, fewer than " + std::to_string(script.cleanFloor);
+    return false;
+}
+
+namespace {
+
+bool runCourse(const RaceScript& script, std::vector<RaceResult>& results, std::string& error) {
     const std::string models = script.program + "/models";
     for (const std::string& name : script.aircraft) {
         std::string folder = models;
@@ -340,3 +374,5 @@ bool runRaceScript(const RaceScript& script, std::vector<RaceResult>& results, s
     }
     return true;
 }
+
+}  // namespace

@@ -26,6 +26,11 @@ struct RaceScript {
     int traceEvery = 0;
     // Each race recorded, restarted and replayed from its recording.
     bool replay = false;
+    // The courses flown, each by every aircraft; empty: `course` alone.
+    std::vector<int> courses;
+    // The run fails unless at least this many races finish every lap with
+    // no reset (-1: no such check).
+    int cleanFloor = -1;
 };
 
 struct RaceResult {
@@ -45,13 +50,16 @@ struct RaceResult {
     int replaySteps = 0;
     float replayError = 0;
     float replayFlyingError = 0;
+    // Every lap flown and never put back at the start.
+    bool clean() const { return finished && resets == 0; }
 };
 
 // True when the script's first command is `race`.
 bool isRaceScript(std::string_view text);
 bool parseRaceScript(std::string_view text, const std::string& name, RaceScript& out, std::string& error);
-// Every aircraft of the script flown alone, `races` times each; one line per
-// race on stdout. False with `error` when a landscape or aircraft does not load.
+// Every aircraft of the script flown alone on each course, `races` times
+// each; one line per race on stdout. False with `error` when a landscape or
+// aircraft does not load, or when fewer races than `cleanFloor` are clean.
 bool runRaceScript(const RaceScript& script, std::vector<RaceResult>& results, std::string& error);
 std::string raceResultLine(const RaceScript& script, const RaceResult& result, int race);
 std::string replayResultLine(const RaceScript& script, const RaceResult& result, int race);
