@@ -24,6 +24,7 @@
 #include "engine/system/Names.h"
 #include "engine/ui/ContentNames.h"
 #include "flight/aircraft/Aircraft.h"
+#include "frontend/menu/MainMenuScreen.h"
 #include "game/race/ChampionshipRace.h"
 #include "game/race/TimeTrialRace.h"
 #include "platform/input/ScriptedInputBackend.h"
@@ -35,7 +36,7 @@
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
-constexpr int kEscape = 1, kSpace = 57;
+constexpr int kEscape = 1, kSpace = 57, kEnter = 28, kChangeView = 16;
 constexpr int kSiberia = 2;
 constexpr int kForcedEvery = 10;
 
@@ -79,6 +80,9 @@ protected:
         for (const auto& e : std::filesystem::directory_iterator(programFolder + "/models", error))
             if (e.is_directory()) aircraftNames.push_back(e.path().filename().string());
         sortNames(aircraftNames);
+        for (const auto& e : std::filesystem::directory_iterator(programFolder + "/landscapes/3d", error))
+            if (e.is_directory()) landscapeNames.push_back(e.path().filename().string());
+        sortNames(landscapeNames);
         window = openHiddenWindow(kWidth, kHeight, "championship test");
         ASSERT_TRUE(window);
         theGraphicsDevice = new GraphicsDevice(window.get());
@@ -106,6 +110,7 @@ protected:
         window.reset();
         quitRequested = 0;
         aircraftNames.clear();
+        landscapeNames.clear();
         theGameSettings = saved;
     }
 
@@ -311,6 +316,50 @@ TEST_F(RaceRun, ATimeTrialShowsTheGhostFromTheRunAfterTheFirstFinishOn) {
     const float dx = ghostLater.x - ghostEarly.x, dz = ghostLater.z - ghostEarly.z;
     EXPECT_GT(dx * dx + dz * dz, 1.0f) << "the ghost flies its recorded run";
     EXPECT_EQ(theGameSettings.bestCourseMs[kSiberia][1], firstFinishMs);
+}
+
+// As a player would: Championship or Time trial, the aircraft and landscape
+// (and course) taken as offered, the race's countdown (where Q changes the
+// view), Escape, the pause menu's Exit, and the main menu again.
+TEST_F(RaceRun, TheMainMenusGameModesRunARaceAndComeBack) {
+    using M = MainMenuScreen;
+    struct Case {
+        const char* name;
+        int button;
+        float exitY;  // the pause menu's Exit
+    } cases[] = {{"championship", M::kChampionship, 0.53f}, {"time trial", M::kTimeTrial, 0.58f}};
+    for (const Case& c : cases) {
+        theGameSettings.preferWindowed = 1;
+        theGameSettings.aircraftIndex = indexOfName(aircraftNames, "ZI-1");
+        theGameSettings.landscapeIndex = kSiberia;
+        theGameSettings.viewSettings.view = 3;
+        host.presents = 0;
+        auto menuButton = [&](int i) {
+            click(M::kButtonX[i] + M::kButtonWidth / 2, M::kButtonY[i] + M::kButtonHeight / 2);
+        };
+        frameLimit = 90;
+        onFrame = [&](int frame) {
+            switch (frame) {
+                case 3: menuButton(c.button); break;
+                case 8: press(kEnter); break;   // the aircraft offered
+                case 13: press(kEnter); break;  // the landscape offered
+                case 30: press(kChangeView); break;
+                case 40: press(kEscape); break;
+                case 45: click(0.5f, c.exitY); break;
+                case 50: menuButton(M::kExit); break;
+                default: break;
+            }
+        };
+        MainMenuScreen menu;
+        EXPECT_EQ(menu.run(), 0) << c.name;
+        EXPECT_EQ(quitRequested, 0) << c.name << ": the menu did not end with its exit button";
+        EXPECT_GT(host.presents, 50) << c.name;
+        EXPECT_LT(host.presents, 60) << c.name;
+        EXPECT_NE(theGameSettings.viewSettings.view, 3) << c.name << ": no race took the view key";
+        EXPECT_EQ(theGameSettings.aircraftIndex, indexOfName(aircraftNames, "ZI-1")) << c.name;
+        EXPECT_EQ(theGameSettings.statistics[kStatChampionshipRaces], 0) << c.name << ": an exit is no race flown";
+        quitRequested = 0;
+    }
 }
 
 }  // namespace
