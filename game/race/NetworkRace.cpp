@@ -365,7 +365,6 @@ void NetworkRace::update() {
         progress.advanceNow(frameMs);
         progress.advanceLapTime(ownIndex, frameMs);
         checkpointMessageMs = std::max(0, checkpointMessageMs - frameMs);
-        sendClock.racingFrame(frameMs);
         if (music) {
             music->start();
             music->update(frameMs);
@@ -374,6 +373,7 @@ void NetworkRace::update() {
     }
     // A finished machine keeps the connection going until it leaves, so a
     // finished host goes on serving the others.
+    sendClock.racingFrame(frameMs);
     const uint32_t before = theScreenHost ? theScreenHost->now() : 0;
     poll();
     netMs = theScreenHost ? static_cast<int32_t>(theScreenHost->now() - before) : 0;

@@ -564,10 +564,18 @@ TEST_F(NetworkRaceTest, FinishingSecondWritesTheRecordsAndLeavesAfterAMinute) {
     EXPECT_EQ(theGameSettings.bestCourseMs[2][1], 150000);
 
     clients[0]->take();
-    for (int i = 0; i < 601 && !race->done; ++i) frame(100);
+    std::vector<std::unique_ptr<NetMsg>> after;
+    for (int i = 0; i < 601 && !race->done; ++i) {
+        frame(100);
+        for (auto& m : clients[0]->take()) after.push_back(std::move(m));
+    }
     EXPECT_TRUE(race->done);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(countKind(clients[0]->take(), NETMSG_DISCONNECT), 1);
+    for (auto& m : clients[0]->take()) after.push_back(std::move(m));
+    EXPECT_EQ(countKind(after, NETMSG_DISCONNECT), 1);
+    // The finished host goes on serving the others until it leaves.
+    EXPECT_GT(countKind(after, NETMSG_POS_DATA), 100);
+    EXPECT_GT(countKind(after, NETMSG_INPUT_DATA), 500);
 }
 
 TEST(NetworkRaceWindow, LockTakesTheFourWindowActionsAndUnlockGivesThemBack) {
