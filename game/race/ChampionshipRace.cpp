@@ -482,7 +482,9 @@ void ChampionshipRace::handleInput() {
 void ChampionshipRace::update() {
     if (done) return;
     advanceCountdown();
+    const uint32_t physicsStartMs = timeMs();
     RaceScreen::update();
+    if (debugDisplayOn) physicsMs = static_cast<int32_t>(timeMs() - physicsStartMs);
     if (!paused) updatePrecipitation();
     if (!raceRunning) {
         countdownSounds();
@@ -588,8 +590,8 @@ void ChampionshipRace::render() {
     RenderContext& context = *theRenderContext;
     Aircraft& player = *aircraft_[0];
     const uint32_t renderStartMs = timeMs();
-    scene->renderEnvironmentMap(context, 0);
     context.beginScene();
+    scene->renderEnvironmentMap(context, 0);
     const uint32_t background = scene->light().clearColour;
     if (background != 0) gd.clearTargetAndZBuffer(background, 1.0f);
     else gd.getD3DDevice()->clear(0, nullptr, GFXCLEAR_ZBUFFER, 0, 1, 0);

@@ -374,7 +374,9 @@ void TimeTrialRace::update() {
     if (done) return;
     if (!paused) fadeGhost();
     advanceCountdown();
+    const uint32_t physicsStartMs = timeMs();
     RaceScreen::update();
+    if (debugDisplayOn) physicsMs = static_cast<int32_t>(timeMs() - physicsStartMs);
     if (!paused) updatePrecipitation();
     if (!raceRunning) {
         countdownSounds();
@@ -409,8 +411,8 @@ void TimeTrialRace::render() {
     RenderContext& context = *theRenderContext;
     Aircraft& player = *aircraft_[0];
     const uint32_t renderStartMs = timeMs();
-    scene->renderEnvironmentMap(context, 0);
     context.beginScene();
+    scene->renderEnvironmentMap(context, 0);
     const uint32_t background = scene->light().clearColour;
     if (background != 0) gd.clearTargetAndZBuffer(background, 1.0f);
     else gd.getD3DDevice()->clear(0, nullptr, GFXCLEAR_ZBUFFER, 0, 1, 0);
