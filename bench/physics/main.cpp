@@ -10,6 +10,8 @@
 // prints "checksum <hex>": a hash of every scene object's world matrix, every
 // aircraft part's ODE state and the object count after every step. Two
 // builds that fly alike print the same line.
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +74,14 @@ bool parse(int argc, char** argv, Options& o) {
         }
     }
     return true;
+}
+
+// Processor time of this thread in seconds: unlike the wall clock it leaves
+// out the time other programs held the core.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 double percentile(std::vector<double> v, double q) {
@@ -155,7 +165,9 @@ int main(int argc, char** argv) {
         // again, timed per stage, give the shares.
         std::vector<double> plain(static_cast<size_t>(o.steps));
         const uint64_t before = bench::allocationCount();
+        const double cpuBefore = threadSeconds();
         runMeasuredSteps(race, o.steps, plain);
+        const double cpuMean = (threadSeconds() - cpuBefore) / o.steps * 1000;
         const uint64_t allocations = bench::allocationCount() - before;
         bench::StageTimes times;
         runStagedSteps(race, o.steps, times);
@@ -176,6 +188,9 @@ int main(int argc, char** argv) {
         bench::printFigure("p99 step, " + tag, p99, "ms", note);
         bench::printFigure("real-time factor, " + tag, mean > 0 ? 20.0 / mean : 0, "x",
                            "20 ms over the mean step of " + std::to_string(mean).substr(0, 6) + " ms");
+        bench::printFigure("real-time factor of processor time, " + tag, cpuMean > 0 ? 20.0 / cpuMean : 0, "x",
+                           "20 ms over the thread's processor time per step, " + std::to_string(cpuMean).substr(0, 6) +
+                               " ms (with the clock readings)");
         bench::printFigure("median step per aircraft, " + tag, median / n, "ms",
                            perAircraftOne > 0 ? "x" + std::to_string(median / n / perAircraftOne).substr(0, 4) +
                                                     " of one aircraft's"
