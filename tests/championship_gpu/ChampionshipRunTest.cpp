@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -32,6 +34,7 @@
 #include "tests/shell/ScriptedHost.h"
 #include "tests/support/Offscreen.h"
 #include "tests/support/ScriptedInputManager.h"
+#include "tools/kwimage/KwImageWriter.h"
 
 namespace {
 
@@ -123,6 +126,20 @@ protected:
         if (presents >= frameLimit) quitRequested = 1;
     }
     void press(int scanCode) { scriptKey(*script, scanCode, true); }
+    // With SKIMMERDASH_SCREENSHOTS set to a folder, the frame as NAME.png.
+    void keepScreenshot(const std::string& name) const {
+        const char* folder = std::getenv("SKIMMERDASH_SCREENSHOTS");
+        if (!folder) return;
+        std::vector<uint32_t> p = theGraphicsDevice->getD3DDevice()->readRenderTarget();
+        if (p.size() != size_t(kWidth) * kHeight) return;
+        Image image(kWidth, kHeight);
+        for (size_t i = 0; i < p.size(); ++i) image.pixels[i] = p[i] | 0xFF000000u;
+        std::vector<uint8_t> png = encodePng(image);
+        if (std::FILE* f = std::fopen((std::string(folder) + "/" + name + ".png").c_str(), "wb")) {
+            std::fwrite(png.data(), 1, png.size(), f);
+            std::fclose(f);
+        }
+    }
     void click(float x, float y) {
         theInputManager->setMousePosition(static_cast<int32_t>(x * kWidth), static_cast<int32_t>(y * kHeight));
         scriptMouseButton(*script, 0, true);
@@ -169,6 +186,7 @@ TEST_F(RaceRun, AChampionshipDayRunsThroughItsResultsAndAReplayToTheNextRace) {
             (race.replaying() ? replayFinishMs : liveFinishMs) = race.progress().finishMs(0);
         }
         if (menus == 0 && (stagesSeen.empty() || stagesSeen.back() != race.stage())) stagesSeen.push_back(race.stage());
+        if (menus == 0 && (frame - finishedAt) % 12 == 10) keepScreenshot("championship_stage" + std::to_string(race.stage()));
         // A key every 1.2 s moves one stage; at the first menu Replay, at
         // the second Next Race.
         if (race.stage() == race_rules::ResultStages::kMenu) {
