@@ -146,7 +146,7 @@ void PhysicsScene::refileDynamicObjects() {
 }
 
 void PhysicsScene::collideFreeObjects() {
-    forEachObject([this](SceneObject& o) {
+    forEachDynamicObject([this](SceneObject& o) {
         if (o.dynamicIndex() < 0 || !o.collisionBody() || o.neverCollides() || !bodyEnabled(o)) return;
         int staticRange[4] = {-1, -1, -1, -1};
         int dynamicRange[4] = {-1, -1, -1, -1};

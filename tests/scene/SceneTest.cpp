@@ -142,6 +142,45 @@ TEST_F(SceneTest, ObjectsDeletingThemselvesAndOthersInAStep) {
     EXPECT_EQ(visits, (std::vector<int>{2, 1, 0, 2, 2}));
 }
 
+// Exposes the loop over the dynamic list.
+class DynamicLoopScene : public Scene {
+public:
+    using Scene::Scene;
+    template <class Fn>
+    void eachDynamic(Fn fn) {
+        forEachDynamicObject(fn);
+    }
+};
+
+TEST_F(SceneTest, TheDynamicLoopVisitsTheDynamicListInObjectOrder) {
+    DynamicLoopScene loop(context, LandscapeLoadOptions{});
+    std::vector<SceneObject*> all;
+    for (int i = 0; i < 8; ++i) {
+        auto o = std::make_unique<SceneObject>();
+        o->setDynamic(i % 3 != 1);
+        o->setCollidable(true);
+        all.push_back(loop.addObject(std::move(o)));
+    }
+    // Removing a dynamic object moves the last object into its place and the
+    // last dynamic one into its list slot: the two orders now differ.
+    std::unique_ptr<SceneObject> gone = loop.removeObject(*all[0]);
+    std::vector<SceneObject*> expected;
+    for (int i = 0; i < loop.objectCount(); ++i)
+        if (loop.object(i)->dynamicIndex() >= 0) expected.push_back(loop.object(i));
+    ASSERT_EQ(expected.size(), 4u);
+    ASSERT_NE(loop.dynamicObject(0), expected[0]);
+
+    // One deleted during the loop before its turn is not visited.
+    std::vector<SceneObject*> visited;
+    loop.eachDynamic([&](SceneObject& o) {
+        visited.push_back(&o);
+        if (&o == expected[0]) loop.deleteObject(*expected[2]);
+    });
+    EXPECT_EQ(visited, (std::vector<SceneObject*>{expected[0], expected[1], expected[3]}));
+    EXPECT_EQ(loop.dynamicCount(), 3);
+    for (int i = 0; i < loop.objectCount(); ++i) EXPECT_EQ(loop.object(i)->objectIndex(), i);
+}
+
 TEST_F(SceneTest, MeshCacheSharesByResolvedPathIgnoringCase) {
     namespace fs = std::filesystem;
     fs::path root = fs::temp_directory_path() / ("scene_meshes_" + std::to_string(::getpid()));

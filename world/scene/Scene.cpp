@@ -219,6 +219,18 @@ void Scene::beginObjectLoop() {
     ++loopDepth_;
 }
 
+void Scene::beginDynamicObjectLoop() {
+    ++busy_;
+    if (loopStack_.size() <= loopDepth_) loopStack_.emplace_back().reserve(kObjectCapacity);
+    std::vector<SceneObject*>& snapshot = loopStack_[loopDepth_];
+    snapshot.assign(dynamicObjects_.begin(), dynamicObjects_.end());
+    std::sort(snapshot.begin(), snapshot.end(),
+              [](const SceneObject* a, const SceneObject* b) { return a->objectIndex() < b->objectIndex(); });
+    if (loopDepth_ == 0)
+        for (size_t i = 0; i < snapshot.size(); ++i) snapshot[i]->loopSlot_ = static_cast<int>(i);
+    ++loopDepth_;
+}
+
 void Scene::endObjectLoop() {
     --loopDepth_;
     std::vector<SceneObject*>& snapshot = loopStack_[loopDepth_];

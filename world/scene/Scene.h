@@ -236,6 +236,10 @@ protected:
     // Runs fn on each object present now, with the loop rule above.
     template <class Fn>
     void forEachObject(Fn fn);
+    // The same over the objects of the dynamic list only, in object order:
+    // what forEachObject would reach of them, without visiting the rest.
+    template <class Fn>
+    void forEachDynamicObject(Fn fn);
 
 private:
     struct MeshEntry {
@@ -259,6 +263,8 @@ private:
     bool drawSplatTerrain();
 
     void beginObjectLoop();
+    // A loop over the dynamic list, sorted into object order.
+    void beginDynamicObjectLoop();
     void endObjectLoop();
     // Leaves a loop, a pair's contacts or a render; the last to leave deletes
     // what was handed to deleteObject meanwhile.
@@ -343,6 +349,15 @@ void finishSceneLoad(Scene& scene);
 template <class Fn>
 void Scene::forEachObject(Fn fn) {
     beginObjectLoop();
+    size_t level = loopDepth_ - 1;
+    for (size_t i = 0; i < loopStack_[level].size(); ++i)
+        if (SceneObject* o = loopStack_[level][i]) fn(*o);
+    endObjectLoop();
+}
+
+template <class Fn>
+void Scene::forEachDynamicObject(Fn fn) {
+    beginDynamicObjectLoop();
     size_t level = loopDepth_ - 1;
     for (size_t i = 0; i < loopStack_[level].size(); ++i)
         if (SceneObject* o = loopStack_[level][i]) fn(*o);
