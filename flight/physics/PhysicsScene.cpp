@@ -1,7 +1,9 @@
 #include "flight/physics/PhysicsScene.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <typeinfo>
 
 #include "flight/aircraft/Aircraft.h"
 #include "flight/parts/EngineSound.h"
@@ -24,9 +26,28 @@ bool isWater(int type) {
     return type == int(ObjectType::WATER) || type == int(ObjectType::WATER_REF);
 }
 
+// dynamic_cast<Part*> with the answer for each object type remembered: the
+// step asks it of every dynamic object three times, and a scene holds a few
+// types only. Types past the table are cast every time.
+Part* partOf(SceneObject* o) {
+    if (!o) return nullptr;
+    struct Known {
+        const std::type_info* type;
+        bool part;
+    };
+    thread_local std::array<Known, 16> known{};
+    thread_local size_t count = 0;
+    const std::type_info* type = &typeid(*o);
+    for (size_t i = 0; i < count; ++i)
+        if (known[i].type == type) return known[i].part ? static_cast<Part*>(o) : nullptr;
+    Part* p = dynamic_cast<Part*>(o);
+    if (count < known.size()) known[count++] = {type, p != nullptr};
+    return p;
+}
+
 // A dynamic object without a body of its own counts as awake.
 bool bodyEnabled(SceneObject& o) {
-    Part* p = dynamic_cast<Part*>(&o);
+    Part* p = partOf(&o);
     return !p || dBodyIsEnabled(p->body());
 }
 
@@ -99,7 +120,7 @@ void PhysicsScene::step(float dt) {
     // Aircraft parts are tested with their aircraft below.
     for (int i = 0; i < dynamicCount(); ++i) {
         SceneObject* o = dynamicObject(i);
-        Part* p = dynamic_cast<Part*>(o);
+        Part* p = partOf(o);
         if (p && p->aircraft() && !p->detached()) o->setNeverCollides(true);
     }
     markStage(StepStage::Collision);
@@ -261,7 +282,7 @@ void PhysicsScene::updateAircraftMatrices(float dt) {
 
 void PhysicsScene::updateFreeMatrices() {
     for (int i = 0; i < dynamicCount(); ++i) {
-        Part* p = dynamic_cast<Part*>(dynamicObject(i));
+        Part* p = partOf(dynamicObject(i));
         if (!p || p->aircraft() || !dBodyIsEnabled(p->body())) continue;
         p->updateRenderMatrix();
         p->updateCollisionShape();
