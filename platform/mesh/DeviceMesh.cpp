@@ -1,7 +1,11 @@
 #include "platform/mesh/DeviceMesh.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
+
+#include "platform/math/Maths.h"
 
 namespace {
 
@@ -14,7 +18,56 @@ Result upload(Buffer* buffer, const T* data, size_t count) {
     return buffer->unlock();
 }
 
+// Whether the box lies wholly outside one plane of the clip volume of
+// `clip` (model to clip space, row vectors; depth 0..w into the viewport's
+// minZ..maxZ as the device maps it). A margin keeps clear of rounding.
+bool outsideClipVolume(const Matrix& clip, const float lo[3], const float hi[3], float minZ, float maxZ) {
+    bool allLeft = true, allRight = true, allBelow = true, allAbove = true, allNear = true, allFar = true;
+    for (int i = 0; i < 8; ++i) {
+        const float p[3] = {(i & 1) ? hi[0] : lo[0], (i & 2) ? hi[1] : lo[1], (i & 4) ? hi[2] : lo[2]};
+        float c[4];
+        for (int k = 0; k < 4; ++k) c[k] = p[0] * clip.m[0][k] + p[1] * clip.m[1][k] + p[2] * clip.m[2][k] + clip.m[3][k];
+        const float w = c[3];
+        const float zv = minZ * w + c[2] * (maxZ - minZ);
+        const float margin = 1e-3f * (std::fabs(w) + std::fabs(c[0]) + std::fabs(c[1]) + std::fabs(c[2])) + 1e-6f;
+        allLeft = allLeft && c[0] < -w - margin;
+        allRight = allRight && c[0] > w + margin;
+        allBelow = allBelow && c[1] < -w - margin;
+        allAbove = allAbove && c[1] > w + margin;
+        allNear = allNear && zv < -margin;
+        allFar = allFar && zv > w + margin;
+        if (!(allLeft || allRight || allBelow || allAbove || allNear || allFar)) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+void DeviceMesh::findBlocks() {
+    blocks.clear();
+    auto indices = indexData();
+    auto vertices = vertexData();
+    for (Run& run : runs) {
+        run.firstBlock = static_cast<uint32_t>(blocks.size());
+        for (uint32_t f = run.firstFace; f < run.firstFace + run.faceCount; f += kBlockFaces) {
+            Block b{f, std::min(kBlockFaces, run.firstFace + run.faceCount - f), {}, {}};
+            for (int k = 0; k < 3; ++k) {
+                b.lo[k] = std::numeric_limits<float>::infinity();
+                b.hi[k] = -std::numeric_limits<float>::infinity();
+            }
+            for (size_t i = size_t(b.firstFace) * 3; i < size_t(b.firstFace + b.faceCount) * 3; ++i) {
+                const MeshVertex& v = vertices[indices[i]];
+                const float p[3] = {v.x, v.y, v.z};
+                for (int k = 0; k < 3; ++k) {
+                    b.lo[k] = std::min(b.lo[k], p[k]);
+                    b.hi[k] = std::max(b.hi[k], p[k]);
+                }
+            }
+            blocks.push_back(b);
+        }
+        run.blockCount = static_cast<uint32_t>(blocks.size()) - run.firstBlock;
+    }
+}
 
 DeviceMesh::DeviceMesh(GfxDevice* device_, uint32_t faceCount, uint32_t vertexCount)
     : MeshGeometry(faceCount, vertexCount), device(device_) {
@@ -57,6 +110,8 @@ Result DeviceMesh::createFromArrays(GfxDevice* device, const MeshArrays& arrays,
 }
 
 Result DeviceMesh::refresh() {
+    const bool changed = uploadedVertices != vertexRevision() || uploadedIndices != indexRevision() ||
+                         scannedAttributes != attributeRevision();
     if (uploadedVertices != vertexRevision()) {
         Result r = upload(vertexBuffer, vertexData().data(), vertexData().size());
         if (failed(r)) return r;
@@ -86,6 +141,7 @@ Result DeviceMesh::refresh() {
         }
         scannedAttributes = attributeRevision();
     }
+    if (changed && indicesValid) findBlocks();
     return RC_OK;
 }
 
@@ -96,10 +152,34 @@ Result DeviceMesh::drawSubset(uint32_t id) {
     device->setVertexShader(kMeshVertexFormat);
     device->setStreamSource(0, vertexBuffer, sizeof(MeshVertex));
     device->setIndices(indexBuffer, 0);
+    Matrix world, view, projection;
+    GfxViewport viewport;
+    device->getTransform(GFXTS_WORLD, &world);
+    device->getTransform(GFXTS_VIEW, &view);
+    device->getTransform(GFXTS_PROJECTION, &projection);
+    device->getViewport(&viewport);
+    const Matrix clip = matrixMultiply(matrixMultiply(world, view), projection);
     for (const Run& run : runs) {
         if (run.attribute != id) continue;
-        r = device->drawIndexedPrimitive(GFXPT_TRIANGLELIST, 0, getNumVertices(), run.firstFace * 3, run.faceCount);
-        if (failed(r)) return r;
+        // Spans of blocks that may show, each one draw.
+        uint32_t spanFace = 0, spanFaces = 0;
+        for (uint32_t i = run.firstBlock; i < run.firstBlock + run.blockCount; ++i) {
+            const Block& b = blocks[i];
+            if (!outsideClipVolume(clip, b.lo, b.hi, viewport.minZ, viewport.maxZ)) {
+                if (spanFaces == 0) spanFace = b.firstFace;
+                spanFaces += b.faceCount;
+                continue;
+            }
+            if (spanFaces) {
+                r = device->drawIndexedPrimitive(GFXPT_TRIANGLELIST, 0, getNumVertices(), spanFace * 3, spanFaces);
+                if (failed(r)) return r;
+            }
+            spanFaces = 0;
+        }
+        if (spanFaces) {
+            r = device->drawIndexedPrimitive(GFXPT_TRIANGLELIST, 0, getNumVertices(), spanFace * 3, spanFaces);
+            if (failed(r)) return r;
+        }
     }
     return RC_OK;
 }

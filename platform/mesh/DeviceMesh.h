@@ -21,6 +21,9 @@ public:
     // Sets the vertex format and the buffers, then one indexed draw per run
     // of consecutive faces with that attribute. A mesh whose indices reach
     // beyond its vertices draws nothing and answers GFXERR_INVALIDCALL.
+    // Blocks of a run whose bounds lie wholly outside the clip volume of the
+    // device's current transforms are left out (they could give no pixel);
+    // the faces drawn keep their order.
     Result drawSubset(uint32_t id) override;
 
     GfxDevice* getDevice() const { return device; }
@@ -31,7 +34,15 @@ private:
 
     struct Run {
         uint32_t attribute, firstFace, faceCount;
+        uint32_t firstBlock = 0, blockCount = 0;
     };
+    // Consecutive faces of one run and the box of the vertices they use.
+    struct Block {
+        uint32_t firstFace, faceCount;
+        float lo[3], hi[3];
+    };
+    static constexpr uint32_t kBlockFaces = 128;
+    void findBlocks();
 
     GfxDevice* device;
     GfxVertexBuffer* vertexBuffer = nullptr;
@@ -39,4 +50,5 @@ private:
     uint32_t uploadedVertices = 0, uploadedIndices = 0, scannedAttributes = 0;
     bool indicesValid = true;
     std::vector<Run> runs;
+    std::vector<Block> blocks;
 };

@@ -23,6 +23,23 @@ MeshArrays halves() {
     return m;
 }
 
+// One subset of 256 faces: the first 128 on a square left of the centre,
+// the next 128 on a square whose left edge is at x = `secondLeft` (clip
+// space; beyond 1 it is off the target).
+MeshArrays twoBlocks(float secondLeft) {
+    MeshArrays m;
+    m.vertices = {at(-0.75f, -0.25f), at(-0.75f, 0.25f), at(-0.25f, 0.25f), at(-0.25f, -0.25f),
+                  at(secondLeft, -0.25f), at(secondLeft, 0.25f), at(secondLeft + 0.5f, 0.25f),
+                  at(secondLeft + 0.5f, -0.25f)};
+    for (uint16_t square = 0; square < 2; ++square)
+        for (int copy = 0; copy < 64; ++copy) {
+            const uint16_t o = uint16_t(square * 4);
+            for (uint16_t i : {0, 1, 2, 0, 2, 3}) m.indices.push_back(uint16_t(o + i));
+        }
+    m.attributes.assign(256, 0);
+    return m;
+}
+
 }  // namespace
 
 class DeviceMeshTest : public GfxFixture {
@@ -85,4 +102,40 @@ TEST_F(DeviceMeshTest, IndicesBeyondTheVerticesAreNeverDrawn) {
     ASSERT_EQ(MeshGeometry::createFromArrays(halves(), cpuOnly), RC_OK);
     EXPECT_EQ(cpuOnly->drawSubset(0), GFXERR_INVALIDCALL);
     EXPECT_EQ(DeviceMesh::create(nullptr, 1, 3, mesh), GFXERR_INVALIDCALL);
+}
+
+TEST_F(DeviceMeshTest, BlocksOutsideTheClipVolumeAreLeftOut) {
+    const Matrix kIdentity;
+    auto trianglesDrawn = [&](MeshGeometry& mesh, std::vector<uint32_t>& image) {
+        uint64_t before = device->counters().triangles;
+        image = drawn(mesh, 0);
+        return device->counters().triangles - before;
+    };
+    std::vector<uint32_t> image;
+    std::unique_ptr<MeshGeometry> mesh;
+    ASSERT_EQ(DeviceMesh::createFromArrays(device, twoBlocks(1.25f), mesh), RC_OK);
+    EXPECT_EQ(trianglesDrawn(*mesh, image), 128u);
+    EXPECT_EQ(pixel(image, 32, 48), 0xFFFFFFu);
+
+    // A block reaching into the volume is drawn whole.
+    std::unique_ptr<MeshGeometry> straddling;
+    ASSERT_EQ(DeviceMesh::createFromArrays(device, twoBlocks(0.75f), straddling), RC_OK);
+    EXPECT_EQ(trianglesDrawn(*straddling, image), 256u);
+    EXPECT_EQ(pixel(image, 120, 48), 0xFFFFFFu);
+
+    // The volume is the one of the transforms at the draw.
+    Matrix left;
+    left.m[3][0] = -0.5f;
+    device->setTransform(GFXTS_WORLD, &left);
+    EXPECT_EQ(trianglesDrawn(*mesh, image), 256u);
+    EXPECT_EQ(pixel(image, 120, 48), 0xFFFFFFu);
+    device->setTransform(GFXTS_WORLD, &kIdentity);
+
+    // Bounds follow changed vertices.
+    MeshVertex* v;
+    ASSERT_EQ(mesh->lockVertexBuffer(0, &v), RC_OK);
+    for (int i = 4; i < 8; ++i) v[i].x -= 1.0f;
+    mesh->unlockVertexBuffer();
+    EXPECT_EQ(trianglesDrawn(*mesh, image), 256u);
+    EXPECT_EQ(pixel(image, 96, 48), 0xFFFFFFu);
 }
