@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/render/BitmapFonts.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/Texture.h"
@@ -249,11 +250,11 @@ void NetworkRace::drawLapTable() {
                 if (lap < laps) {
                     cell->setText(c == 1 ? formatRaceTime(progress.lapTimeMs(own, lap)).c_str()
                                          : placeText(progress.lapPlace(own, lap)).c_str());
-                    cell->setFont(2);
+                    cell->setFont(c == 1 ? kFontSlotTime : kFontSlotPosition);
                     cell->setTextScale(0.65f);
                 } else {
                     cell->setText("-");
-                    cell->setFont(0);
+                    cell->setFont(kFontSlotNormal);
                     cell->setTextScale(1.5f);
                 }
             } else if (r == 6 && c > 0) {

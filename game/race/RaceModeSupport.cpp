@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/render/BitmapFonts.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderContext.h"
 #include "engine/sound/SoundDevice.h"
@@ -211,15 +212,15 @@ void fillLapTable(CellGrid& table, const RaceProgress& progress, int pilot, int 
     for (int lap = 0; lap < kLapRows; ++lap) {
         const int row = lap + 1;
         if (lap < progress.lapCount()) {
-            setCell(table, row, 1, formatRaceTime(progress.lapTimeMs(pilot, lap)), 2, 0.65f);
-            if (placeColumn > 0) setCell(table, row, placeColumn, placeText(progress.lapPlace(pilot, lap)), 2, 0.65f);
+            setCell(table, row, 1, formatRaceTime(progress.lapTimeMs(pilot, lap)), kFontSlotTime, 0.65f);
+            if (placeColumn > 0) setCell(table, row, placeColumn, placeText(progress.lapPlace(pilot, lap)), kFontSlotPosition, 0.65f);
         } else {
-            setCell(table, row, 1, "-", 0, 1.5f);
-            if (placeColumn > 0) setCell(table, row, placeColumn, "-", 0, 1.5f);
+            setCell(table, row, 1, "-", kFontSlotNormal, 1.5f);
+            if (placeColumn > 0) setCell(table, row, placeColumn, "-", kFontSlotNormal, 1.5f);
         }
     }
-    setCell(table, kLapRows + 1, 1, formatRaceTime(progress.finishMs(pilot)), 2, 0.65f);
-    if (placeColumn > 0) setCell(table, kLapRows + 1, placeColumn, placeText(racePlace), 2, 0.65f);
+    setCell(table, kLapRows + 1, 1, formatRaceTime(progress.finishMs(pilot)), kFontSlotTime, 0.65f);
+    if (placeColumn > 0) setCell(table, kLapRows + 1, placeColumn, placeText(racePlace), kFontSlotPosition, 0.65f);
 }
 
 void drawFadedTable(CellGrid& table, CellGrid* background, int clockMs, Texture* plainTexture) {
