@@ -22,7 +22,6 @@
 #include "flight/aircraft/Aircraft.h"
 #include "flight/aircraft/AircraftLoader.h"
 #include "flight/parts/Part.h"
-#include "flight/physics/FlightSceneMakers.h"
 #include "flight/physics/PhysicsScene.h"
 #include "flight/pilot/AiPilot.h"
 #include "flight/pilot/RaceGeometry.h"
@@ -30,7 +29,6 @@
 #include "game/raceutil/RaceUtilities.h"
 #include "game/raceutil/RacingList.h"
 #include "platform/math/Maths.h"
-#include "world/scene/LandscapeLoader.h"
 #include "world/scene/SceneObject.h"
 
 namespace {
@@ -153,28 +151,9 @@ void NetworkRace::release() {
 }
 
 Result NetworkRace::setupScene() {
-    scene.reset();
     aircraft.fill(nullptr);
-    std::unique_ptr<Scene> loaded;
-    std::string why;
-    if (!theRenderContext ||
-        !loadLandscape(*theRenderContext, programFolder, courseName(landscape), courseVariant, false,
-                       landscapeLoadOptions(theGameSettings, false), theSoundDevice, flightSceneMakers(), loaded, why)) {
-        error_ = "the landscape " + courseName(landscape) + " does not load: " + why;
-        return GFXERR_NOTAVAILABLE;
-    }
-    auto* physics = dynamic_cast<PhysicsScene*>(loaded.get());
-    if (!physics) {
-        error_ = "the landscape did not load into a physics scene";
-        return GFXERR_NOTAVAILABLE;
-    }
-    loaded.release();
-    scene.reset(physics);
-    if (scene->checkpointCount() > kMaxCheckpoints || scene->checkpointCount() == 0) {
-        error_ = "the course has no checkpoints or more than a lap holds";
-        scene.reset();
-        return GFXERR_NOTAVAILABLE;
-    }
+    Result r = loadCourseScene(error_);
+    if (r != RC_OK) return r;
     setupViewAndStart();
     // Every machine starts every pilot on the same point: pilot i on start i.
     for (int i = 0; i < kPilots; ++i) scene->setStartSlot(i, i);

@@ -17,14 +17,12 @@
 #include "flight/aircraft/Aircraft.h"
 #include "flight/aircraft/AircraftLoader.h"
 #include "flight/parts/Part.h"
-#include "flight/physics/FlightSceneMakers.h"
 #include "flight/physics/PhysicsScene.h"
 #include "flight/pilot/AiPilot.h"
 #include "game/race/AircraftReplay.h"
 #include "game/race/RaceScreen.h"
 #include "game/raceutil/RaceUtilities.h"
 #include "platform/math/Maths.h"
-#include "world/scene/LandscapeLoader.h"
 #include "world/scene/SceneObject.h"
 
 namespace race_mode {
@@ -48,39 +46,8 @@ void setCell(CellGrid& table, int row, int column, const std::string& text, int 
 }  // namespace
 
 Result loadScene(RaceScreen& screen, std::string& why) {
-    screen.scene.reset();
-    if (screen.landscape < 0 || screen.landscape >= kCourseCount) {
-        why = "no landscape number " + std::to_string(screen.landscape);
-        return GFXERR_NOTAVAILABLE;
-    }
-    if (!theRenderContext) {
-        why = "no render context";
-        return GFXERR_NOTAVAILABLE;
-    }
-    std::unique_ptr<Scene> loaded;
-    if (!loadLandscape(*theRenderContext, programFolder, courseName(screen.landscape), screen.courseVariant, false,
-                       landscapeLoadOptions(theGameSettings, false), theSoundDevice, flightSceneMakers(), loaded,
-                       why)) {
-        why = "the landscape " + courseName(screen.landscape) + " does not load: " + why;
-        return GFXERR_NOTAVAILABLE;
-    }
-    auto* physics = dynamic_cast<PhysicsScene*>(loaded.get());
-    if (!physics) {
-        why = "the landscape did not load into a physics scene";
-        return GFXERR_NOTAVAILABLE;
-    }
-    loaded.release();
-    screen.scene.reset(physics);
-    const int checkpoints = screen.scene->checkpointCount();
-    if (checkpoints == 0 || checkpoints > RaceProgress::kMaxCheckpoints) {
-        char text[256];
-        std::snprintf(text, sizeof text, "%s course %d has %d checkpoints; a race takes 1 to %d",
-                      courseName(screen.landscape).c_str(), screen.courseVariant + 1, checkpoints,
-                      RaceProgress::kMaxCheckpoints);
-        why = text;
-        screen.scene.reset();
-        return GFXERR_NOTAVAILABLE;
-    }
+    Result r = screen.loadCourseScene(why);
+    if (r != RC_OK) return r;
     screen.setupViewAndStart();
     screen.applySoundVolumes();
     return RC_OK;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "engine/input/BindingText.h"
 #include "engine/input/InputFrame.h"
@@ -24,11 +26,14 @@
 #include "engine/ui/ScreenElement.h"
 #include "engine/ui/ScreenHost.h"
 #include "flight/aircraft/Aircraft.h"
+#include "game/race/RaceProgress.h"
 #include "game/raceutil/RaceUtilities.h"
+#include "flight/physics/FlightSceneMakers.h"
 #include "flight/physics/PhysicsScene.h"
 #include "platform/math/Maths.h"
 #include "platform/shell/WindowFrame.h"
 #include "platform/window/Window.h"
+#include "world/scene/LandscapeLoader.h"
 #include "world/scene/Precipitation.h"
 
 namespace {
@@ -391,6 +396,42 @@ void RaceScreen::cycleView() {
 }
 
 Result RaceScreen::setupScene() { return GFXERR_NOTAVAILABLE; }
+
+Result RaceScreen::loadCourseScene(std::string& why) {
+    scene.reset();
+    if (landscape < 0 || landscape >= kCourseCount) {
+        why = "no landscape number " + std::to_string(landscape);
+        return GFXERR_NOTAVAILABLE;
+    }
+    if (!theRenderContext) {
+        why = "no render context";
+        return GFXERR_NOTAVAILABLE;
+    }
+    std::unique_ptr<Scene> loaded;
+    if (!loadLandscape(*theRenderContext, programFolder, courseName(landscape), courseVariant, false,
+                       landscapeLoadOptions(theGameSettings, false), theSoundDevice, flightSceneMakers(), loaded,
+                       why)) {
+        why = "the landscape " + courseName(landscape) + " does not load: " + why;
+        return GFXERR_NOTAVAILABLE;
+    }
+    auto* physics = dynamic_cast<PhysicsScene*>(loaded.get());
+    if (!physics) {
+        why = "the landscape did not load into a physics scene";
+        return GFXERR_NOTAVAILABLE;
+    }
+    loaded.release();
+    scene.reset(physics);
+    const int checkpoints = scene->checkpointCount();
+    if (checkpoints == 0 || checkpoints > RaceProgress::kMaxCheckpoints) {
+        char text[256];
+        std::snprintf(text, sizeof text, "%s course %d has %d checkpoints; a race takes 1 to %d",
+                      courseName(landscape).c_str(), courseVariant + 1, checkpoints, RaceProgress::kMaxCheckpoints);
+        why = text;
+        scene.reset();
+        return GFXERR_NOTAVAILABLE;
+    }
+    return RC_OK;
+}
 
 void RaceScreen::setupViewAndStart() {
     int type = photoLandscape ? 0 : theGameSettings.viewSettings.view % 4;

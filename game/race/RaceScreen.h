@@ -52,6 +52,11 @@ public:
     // Loads the landscape into `scene`: 0, or D3DERR_NOTAVAILABLE when it
     // does not load or its course has more checkpoints than a lap holds.
     virtual Result setupScene();
+    // What every mode's setupScene loads first: the course `landscape`,
+    // `courseVariant` into `scene` as a physics scene of 1 to
+    // RaceProgress::kMaxCheckpoints checkpoints. On failure `scene` is empty,
+    // `why` names what failed and D3DERR_NOTAVAILABLE is returned.
+    Result loadCourseScene(std::string& why);
     // What every mode does after setupScene: pilot 0's view and start
     // point, zoom distances and wind from the settings.
     void setupViewAndStart();

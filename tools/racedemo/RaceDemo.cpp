@@ -15,13 +15,11 @@
 #include "flight/aircraft/Aircraft.h"
 #include "flight/aircraft/AircraftLoader.h"
 #include "flight/parts/Part.h"
-#include "flight/physics/FlightSceneMakers.h"
 #include "flight/physics/PhysicsScene.h"
 #include "flight/pilot/AiPilot.h"
 #include "flight/pilot/RaceGeometry.h"
 #include "game/raceutil/RaceUtilities.h"
 #include "platform/math/Maths.h"
-#include "world/scene/LandscapeLoader.h"
 #include "world/scene/SceneObject.h"
 
 namespace {
@@ -57,30 +55,8 @@ Result RaceDemo::load() {
 }
 
 Result RaceDemo::setupScene() {
-    scene.reset();
-    std::unique_ptr<Scene> loaded;
-    std::string why;
-    if (!theRenderContext ||
-        !loadLandscape(*theRenderContext, programFolder, courseName(landscape), courseVariant, false,
-                       landscapeLoadOptions(theGameSettings, false), theSoundDevice, flightSceneMakers(), loaded, why)) {
-        error_ = "the landscape " + courseName(landscape) + " does not load: " + why;
-        return GFXERR_NOTAVAILABLE;
-    }
-    auto* physics = dynamic_cast<PhysicsScene*>(loaded.get());
-    if (!physics) {
-        error_ = "the landscape did not load into a physics scene";
-        return GFXERR_NOTAVAILABLE;
-    }
-    loaded.release();
-    scene.reset(physics);
-    if (scene->checkpointCount() > kMaxCheckpoints || scene->checkpointCount() == 0) {
-        char text[256];
-        std::snprintf(text, sizeof text, "%s course %d has %d checkpoints; a race takes 1 to %d",
-                      courseName(landscape).c_str(), courseVariant + 1, scene->checkpointCount(), kMaxCheckpoints);
-        error_ = text;
-        scene.reset();
-        return GFXERR_NOTAVAILABLE;
-    }
+    Result r = loadCourseScene(error_);
+    if (r != RC_OK) return r;
     if (options_.view >= 0) theGameSettings.viewSettings.view = options_.view;
     setupViewAndStart();
     applySoundVolumes();
