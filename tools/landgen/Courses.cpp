@@ -15,7 +15,11 @@ constexpr float kPi = 3.14159265f;
 // breaks them.
 constexpr float kPlanLegClearance = kLegClearance + 3;
 constexpr float kPlanMinAbove = kGateMinAbove + 2, kPlanMaxAbove = kGateMaxAbove - 2;
+constexpr float kPlanMaxClimb = kMaxClimb - 0.006f;
+constexpr float kPlanRoomClearance = kGateRoomClearance + 2;
 constexpr float kLegStep = 4;
+// Tries before the gates start following the ground's level.
+constexpr int kPlainAttempts = 1500;
 
 float legDeficit(const VertexGrid& ground, Vec3 a, Vec3 b, float clearance, float& at) {
     float len = std::hypot(b.x - a.x, b.z - a.z);
@@ -29,6 +33,28 @@ float legDeficit(const VertexGrid& ground, Vec3 a, Vec3 b, float clearance, floa
         if (need > worst) {
             worst = need;
             at = s;
+        }
+    }
+    return worst;
+}
+
+// How far the leg from a to b climbs beyond `slope` times its length.
+float climbExcess(Vec3 a, Vec3 b, float slope) {
+    return b.y - a.y - slope * std::hypot(b.x - a.x, b.z - a.z);
+}
+
+// How far the ground round `here`, toward `prev` and toward `next`, rises
+// above what the gate's room allows.
+float roomDeficit(const VertexGrid& ground, Vec3 prev, Vec3 here, Vec3 next, float clearance) {
+    float worst = 0;
+    for (const Vec3& other : {prev, next}) {
+        float toward = std::atan2(other.x - here.x, other.z - here.z);
+        for (int side = -2; side <= 2; ++side) {
+            float a = toward + kGateRoomSpread * static_cast<float>(side) / 2;
+            for (float d = kLegStep; d <= kGateRoomReach; d += kLegStep) {
+                float allowed = here.y - clearance + kMaxClimb * d;
+                worst = std::max(worst, ground.heightAt(here.x + d * std::sin(a), here.z + d * std::cos(a)) - allowed);
+            }
         }
     }
     return worst;
@@ -74,6 +100,18 @@ std::string checkCourse(const VertexGrid& ground, const std::vector<Gate>& gates
             std::snprintf(why, sizeof why, "the leg after gate %d comes %.1f m too near the ground", i + 1, deficit);
             return why;
         }
+        const Vec3& next = gates[(i + 1) % n].position;
+        float climb = climbExcess(p, next, kMaxClimb);
+        if (climb > 0) {
+            std::snprintf(why, sizeof why, "the leg after gate %d climbs %.0f m over %.0f m", i + 1, next.y - p.y,
+                          std::hypot(next.x - p.x, next.z - p.z));
+            return why;
+        }
+        float room = roomDeficit(ground, gates[(i + n - 1) % n].position, p, next, kGateRoomClearance);
+        if (room > 0) {
+            std::snprintf(why, sizeof why, "the ground round gate %d rises %.1f m too high", i + 1, room);
+            return why;
+        }
     }
     return {};
 }
@@ -81,10 +119,11 @@ std::string checkCourse(const VertexGrid& ground, const std::vector<Gate>& gates
 bool planCourse(const VertexGrid& ground, const CourseShape& shape, std::vector<Gate>& gates, std::string& error) {
     const float limit = -kTerrainMin - kEdgeMargin - 5;
     Rng rng(shape.seed * 7919ULL + 3);
-    for (int attempt = 0; attempt < 1500; ++attempt) {
+    for (int attempt = 0; attempt < kPlainAttempts * 3; ++attempt) {
         // The shape as given first, then ever wider variations of it.
         float spread = std::min(1.0f, static_cast<float>(attempt) / 600.0f);
-        float grow = 1.0f + spread * rng.range(-0.3f, 0.15f);
+        // The later tries draw the loop in further too, off the rough rim.
+        float grow = 1.0f + spread * (attempt >= kPlainAttempts ? rng.range(-0.45f, 0.0f) : rng.range(-0.3f, 0.15f));
         float shiftX = spread * rng.range(-180, 180), shiftZ = spread * rng.range(-180, 180);
         float turn = spread * rng.range(-0.35f, 0.35f);
         float wobble = shape.wobble * (1 + spread * rng.unit());
@@ -101,14 +140,25 @@ bool planCourse(const VertexGrid& ground, const CourseShape& shape, std::vector<
             float z = shape.centreZ + shiftZ + shape.halfZ * grow * r * std::cos(a);
             x = std::clamp(x, -limit, limit);
             z = std::clamp(z, -limit, limit);
-            // Gates sit in the low ground near their place on the loop.
+            // Gates sit in the low ground near their place on the loop; later
+            // tries keep each gate's ground near the one before it instead, so
+            // a loop over rising ground climbs in gentle steps.
+            const bool level = attempt >= kPlainAttempts && attempt % 2 == 1 && k > 0;
+            const bool search = level || attempt % 2 == 0;
+            const float target = k > 0 ? ground.heightAt(g[static_cast<size_t>(k - 1)].position.x, g[static_cast<size_t>(k - 1)].position.z) : 0;
             float bestX = x, bestZ = z, best = ground.heightAt(x, z);
-            for (int d = 0; d < (attempt % 2 ? 0 : 8); ++d)
-                for (float reach : {40.0f, 80.0f}) {
-                    float cx = std::clamp(x + reach * std::cos(d * kPi / 4), -limit, limit);
-                    float cz = std::clamp(z + reach * std::sin(d * kPi / 4), -limit, limit);
+            float bestScore = level ? std::max(0.0f, best - target) : best;
+            const int directions = level ? 16 : 8;
+            for (int d = 0; d < (search ? directions : 0); ++d)
+                for (float reach : {40.0f, 80.0f, 120.0f, 160.0f}) {
+                    if (reach > 80 && !level) continue;
+                    float turnTo = 2 * kPi * static_cast<float>(d) / static_cast<float>(directions);
+                    float cx = std::clamp(x + reach * std::cos(turnTo), -limit, limit);
+                    float cz = std::clamp(z + reach * std::sin(turnTo), -limit, limit);
                     float h = ground.heightAt(cx, cz);
-                    if (h < best - 2) {
+                    float score = level ? std::max(0.0f, h - target) : h;
+                    if (score < bestScore - 2) {
+                        bestScore = score;
                         best = h;
                         bestX = cx;
                         bestZ = cz;
@@ -116,9 +166,10 @@ bool planCourse(const VertexGrid& ground, const CourseShape& shape, std::vector<
                 }
             g[static_cast<size_t>(k)].position = {bestX, 0, bestZ};
         }
-        std::vector<float> hi;
+        std::vector<float> lo, hi;
         for (Gate& gate : g) {
             float h = ground.heightAt(gate.position.x, gate.position.z);
+            lo.push_back(h + kPlanMinAbove);
             hi.push_back(h + kPlanMaxAbove);
             gate.position.y = std::clamp(h + shape.above, h + kPlanMinAbove, hi.back());
         }
@@ -134,6 +185,23 @@ bool planCourse(const VertexGrid& ground, const CourseShape& shape, std::vector<
                     // Lift the end nearer the trouble more.
                     a.position.y = std::min(hi[static_cast<size_t>(i)], a.position.y + d * (1.2f - at));
                     b.position.y = std::min(hi[static_cast<size_t>((i + 1) % n)], b.position.y + d * (0.2f + at));
+                    moved = true;
+                }
+                // A climb too steep lifts its lower end, or lowers its upper
+                // end once the lower one is as high as it may be; high ground
+                // round a gate lifts the gate.
+                float climb = climbExcess(a.position, b.position, kPlanMaxClimb);
+                if (climb > 0.01f && a.position.y < hi[static_cast<size_t>(i)]) {
+                    a.position.y = std::min(hi[static_cast<size_t>(i)], a.position.y + climb);
+                    moved = true;
+                } else if (climb > 0.01f && b.position.y > lo[static_cast<size_t>((i + 1) % n)]) {
+                    b.position.y = std::max(lo[static_cast<size_t>((i + 1) % n)], b.position.y - climb);
+                    moved = true;
+                }
+                const Vec3& prev = g[static_cast<size_t>((i + n - 1) % n)].position;
+                float room = roomDeficit(ground, prev, a.position, b.position, kPlanRoomClearance);
+                if (room > 0.01f && a.position.y < hi[static_cast<size_t>(i)]) {
+                    a.position.y = std::min(hi[static_cast<size_t>(i)], a.position.y + room);
                     moved = true;
                 }
             }

@@ -1,8 +1,10 @@
 #pragma once
 // The checkpoint courses and the rules every course keeps: 6 to 10 gates,
 // each 30 to 80 m above the ground and 100 m inside the terrain's edges,
-// and every leg (the last gate back to the first included) at least 25 m
-// above the ground along its whole length.
+// every leg (the last gate back to the first included) at least 25 m
+// above the ground along its whole length and climbing no more than a
+// trainer can (10 degrees), and no high ground close round a gate in the
+// directions it is flown into and out of.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +18,13 @@ inline constexpr int kMinGates = 6, kMaxGates = 10;
 inline constexpr float kGateMinAbove = 30, kGateMaxAbove = 80;
 inline constexpr float kEdgeMargin = 100;
 inline constexpr float kLegClearance = 25;
+// Rise over horizontal run, 10 degrees: the trainers climb at about 12.
+inline constexpr float kMaxClimb = 0.176f;
+// Within kGateRoomReach of a gate, toward the gates before and after it and
+// up to kGateRoomSpread radians to either side, the ground lies
+// kGateRoomClearance below the gate, plus what a climb of kMaxClimb gains
+// over the distance.
+inline constexpr float kGateRoomReach = 80, kGateRoomClearance = 12, kGateRoomSpread = 0.7f;
 
 struct Gate {
     Vec3 position;
