@@ -11,7 +11,6 @@
 // --split waits for the renderer after the world and after the head-up
 // display of every frame, so that the three parts are timed apart (the
 // frame rate of such a run is not the plain one).
-#include <strings.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -236,12 +235,6 @@ int usage() {
     return 2;
 }
 
-bool isLandscapeName(const std::string& name) {
-    for (int i = 0; i < kCourseCount; ++i)
-        if (strcasecmp(courseName(i).c_str(), name.c_str()) == 0) return true;
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -265,7 +258,7 @@ int main(int argc, char** argv) {
         else return usage();
     }
     if (smoke) frames = 12;
-    if (!isLandscapeName(landscapeName) || course < 1 || course > 4 || frames < 3 ||
+    if (!isCourseName(landscapeName) || course < 1 || course > 4 || frames < 3 ||
         (options != "default" && options != "highest") || width < 320 || height < 240 || width > 4096 ||
         height > 4096)
         return usage();

@@ -48,6 +48,13 @@ int courseIndex(std::string_view name) {
     return 0;
 }
 
+bool isCourseName(std::string_view name) {
+    for (int i = 0; i < kCourseCount; ++i) {
+        if (compareIgnoringCase(name, kCourseNames[i]) == 0) return true;
+    }
+    return false;
+}
+
 std::string formatRaceTime(int ms) {
     char text[48];
     std::snprintf(text, sizeof text, "%.2d:%.2d:%.3d", ms / 60000, (ms / 1000) % 60, ms % 1000);

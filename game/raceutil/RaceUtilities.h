@@ -18,6 +18,8 @@ inline constexpr int kCourseCount = 4;
 std::string courseName(int index);
 // The index of a name equal to a landscape name ignoring case; 0 for any other.
 int courseIndex(std::string_view name);
+// Whether a name equals a landscape name ignoring case.
+bool isCourseName(std::string_view name);
 
 // "%.2d:%.2d:%.3d" of minutes, seconds and milliseconds: 83456 is "01:23:456".
 std::string formatRaceTime(int ms);

@@ -55,6 +55,9 @@ TEST(RaceUtilities, CourseNamesAndIndices) {
     EXPECT_EQ(courseIndex("Mars"), 1);
     EXPECT_EQ(courseIndex("Atlantis"), 0);
     EXPECT_EQ(courseIndex(""), 0);
+    EXPECT_TRUE(isCourseName("SIBERIA"));
+    EXPECT_FALSE(isCourseName("Atlantis"));
+    EXPECT_FALSE(isCourseName(""));
 }
 
 TEST(RaceUtilities, RaceTimesAndPlaces) {

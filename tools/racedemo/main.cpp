@@ -92,12 +92,6 @@ int usage() {
     return 2;
 }
 
-bool isLandscapeName(const std::string& name) {
-    for (int i = 0; i < kCourseCount; ++i)
-        if (strcasecmp(courseName(i).c_str(), name.c_str()) == 0) return true;
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -153,7 +147,7 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
-    if (!isLandscapeName(landscapeName)) {
+    if (!isCourseName(landscapeName)) {
         std::fprintf(stderr, "racedemo: no landscape %s (Arizona, Mars, Siberia or Wales)\n", landscapeName.c_str());
         return 2;
     }
