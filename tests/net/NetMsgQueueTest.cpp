@@ -6,14 +6,9 @@
 #include <vector>
 
 #include "game/net/NetMsgQueue.h"
+#include "tests/support/NetWire.h"
 
 namespace {
-
-std::vector<uint8_t> wire(const NetMsg& msg) {
-    uint8_t buffer[256];
-    msg.write(buffer);
-    return std::vector<uint8_t>(buffer, buffer + msg.length());
-}
 
 std::vector<uint8_t> posBytes(int stamp) {
     PosDataMsg pos(1, stamp, 4);

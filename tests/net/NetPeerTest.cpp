@@ -14,6 +14,7 @@
 #include "engine/system/GameSettings.h"
 #include "game/net/NetPeer.h"
 #include "platform/net/Socket.h"
+#include "tests/support/NetWire.h"
 
 namespace {
 
@@ -38,24 +39,6 @@ public:
     std::vector<std::string> joined;
     int readErrors = 0;
 };
-
-// Runs `step` until `done` holds; false when that takes longer than a
-// generous bound (a failure, never the normal path).
-bool pumpUntil(const std::function<bool()>& done, const std::function<void()>& step) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        step();
-        if (done()) return true;
-        std::this_thread::yield();
-    }
-    return false;
-}
-
-std::vector<uint8_t> wire(const NetMsg& msg) {
-    uint8_t buffer[256];
-    msg.write(buffer);
-    return std::vector<uint8_t>(buffer, buffer + msg.length());
-}
 
 // A client that writes raw bytes, for cutting the stream where a test wants.
 class RawClient {

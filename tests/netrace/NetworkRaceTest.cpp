@@ -28,26 +28,11 @@
 #include "platform/net/Socket.h"
 #include "tests/shell/ScriptedHost.h"
 #include "tests/support/ScriptedInputManager.h"
+#include "tests/support/NetWire.h"
 
 namespace {
 
 const std::string kProgram = SD_DIST_DIR;
-
-bool pumpUntil(const std::function<bool()>& done, const std::function<void()>& step) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        step();
-        if (done()) return true;
-        std::this_thread::yield();
-    }
-    return false;
-}
-
-std::vector<uint8_t> wire(const NetMsg& msg) {
-    uint8_t buffer[256];
-    msg.write(buffer);
-    return std::vector<uint8_t>(buffer, buffer + msg.length());
-}
 
 // One end of a connection that writes crafted bytes and decodes what comes.
 class RawPeer {
