@@ -169,14 +169,8 @@ public:
 
 private:
     void keepFrame() {
-        GraphicsDevice* gd = theGraphicsDevice;
-        GfxDevice* d = device();
-        if (!gd || !d) return;
-        std::vector<uint32_t> p = d->readRenderTarget();
-        int w = gd->getBackBufferWidth(), h = gd->getBackBufferHeight();
-        if (p.size() != size_t(w) * size_t(h)) return;
-        Image image(w, h);
-        for (size_t i = 0; i < p.size(); ++i) image.pixels[i] = p[i] | 0xFF000000u;
+        Image image;
+        if (!theGraphicsDevice || !theGraphicsDevice->readBackBuffer(image)) return;
         std::string error;
         wrote_ = succeeded(writeFileReplacing(screenshot_, encodeTga(image), error));
         if (!wrote_) std::fprintf(stderr, "bench_render: %s\n", error.c_str());

@@ -280,3 +280,12 @@ Result GraphicsDevice::setCursorFromIcon(const CursorIcon& icon) {
     image->release();
     return r;
 }
+
+bool GraphicsDevice::readBackBuffer(Image& picture) const {
+    if (!device) return false;
+    std::vector<uint32_t> pixels = device->readRenderTarget();
+    if (pixels.size() != size_t(backBufferWidth) * size_t(backBufferHeight)) return false;
+    picture = Image(backBufferWidth, backBufferHeight);
+    for (size_t i = 0; i < pixels.size(); ++i) picture.pixels[i] = pixels[i] | 0xFF000000u;
+    return true;
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gfx/Gfx.h"
+#include "platform/image/Image.h"
 #include "platform/system/ResultCodes.h"
 
 class DrawSurface;
@@ -45,6 +46,10 @@ public:
     // The rectangle ends one pixel short on the right and at the bottom:
     // (10, 20, 100, 30) clears x 10..108 and y 20..48.
     Result clearRect(int x, int y, int width, int height, uint32_t colour);
+
+    // The back buffer as an opaque picture (alpha forced to 255), for tools'
+    // and tests' screenshots; false without a device.
+    bool readBackBuffer(Image& picture) const;
 
     GfxDevice* getD3DDevice() const { return device; }
     GfxSystem* getDirect3D() const { return direct3D.get(); }

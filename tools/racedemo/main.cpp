@@ -64,13 +64,8 @@ public:
 
 private:
     void keepFrame() {
-        GraphicsDevice* gd = theGraphicsDevice;
-        if (!gd || !gd->getD3DDevice()) return;
-        std::vector<uint32_t> p = gd->getD3DDevice()->readRenderTarget();
-        int w = gd->getBackBufferWidth(), h = gd->getBackBufferHeight();
-        if (p.size() != size_t(w) * size_t(h)) return;
-        Image image(w, h);
-        for (size_t i = 0; i < p.size(); ++i) image.pixels[i] = p[i] | 0xFF000000u;
+        Image image;
+        if (!theGraphicsDevice || !theGraphicsDevice->readBackBuffer(image)) return;
         std::string error;
         wrote_ = succeeded(writeFileReplacing(screenshot_, encodeTga(image), error));
         if (!wrote_) std::fprintf(stderr, "racedemo: %s\n", error.c_str());
