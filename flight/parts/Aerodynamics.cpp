@@ -1,16 +1,43 @@
 #include "flight/parts/Aerodynamics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/math/Maths.h"
+
+float acosBelowRightAngleAbove() {
+    // acos falls as its argument rises, so the floats whose arc cosine in
+    // degrees is below 90 are those above one value; it is found by halving
+    // the range of float bit patterns in [-1, 1] with the same expression.
+    auto below = [](float o) { return std::acos(o) * 180.0f / kAeroPi < 90.0f; };
+    auto key = [](float f) {
+        int32_t b = std::bit_cast<int32_t>(f);
+        return b >= 0 ? b : -(b & 0x7fffffff);
+    };
+    auto value = [](int32_t k) { return std::bit_cast<float>(k >= 0 ? k : int32_t(uint32_t(-k) | 0x80000000u)); };
+    int32_t lo = key(-1.0f), hi = key(1.0f);
+    while (hi - lo > 1) {
+        int32_t mid = lo + (hi - lo) / 2;
+        (below(value(mid)) ? hi : lo) = mid;
+    }
+    return value(lo);
+}
+
+namespace {
+
+const float kMirrorAbove = acosBelowRightAngleAbove();
+
+}  // namespace
 
 float angleOfAttackDegrees(Vec3 dir, Vec3 axisA, Vec3 axisB) {
     Vec3 d = guardedUnit(dir);
     float m = std::clamp(vec3Dot(d, axisA), -1.0f, 1.0f);
     float o = std::clamp(vec3Dot(d, axisB), -1.0f, 1.0f);
     float alpha = std::asin(m) * 180.0f / kAeroPi;
-    if (std::acos(o) * 180.0f / kAeroPi < 90.0f) alpha = alpha >= 0 ? 180.0f - alpha : -180.0f - alpha;
+    // acos(o) in degrees below 90, without the arc cosine.
+    if (o > kMirrorAbove) alpha = alpha >= 0 ? 180.0f - alpha : -180.0f - alpha;
     return alpha;
 }
 

@@ -30,6 +30,9 @@ inline Vec3 guardedUnit(Vec3 v) {
 // The angle of `dir` about the axes A and B of a body, in degrees over
 // (-180, 180]: asin(dir . A), mirrored to the far side when dir . B > 0.
 float angleOfAttackDegrees(Vec3 dir, Vec3 axisA, Vec3 axisB);
+// The float t in [-1, 1] with acos(o) x 180 / pi < 90 exactly when o > t
+// (in float arithmetic, as the angle above once computed it).
+float acosBelowRightAngleAbove();
 
 struct AeroCoefficients {
     float lift = 0;

@@ -21,6 +21,7 @@
 
 #include "flight/physics/Ode.h"
 #include "platform/math/MathTypes.h"
+#include "platform/math/Maths.h"
 #include "world/scene/SceneObject.h"
 
 class Aircraft;
@@ -187,6 +188,24 @@ public:
     virtual void aeroCoefficients(float& lift, float& drag, int& flag);
     // Force and point in the part's own frame, added to the root body.
     void addForceAtPoint(Vec3 force, Vec3 point);
+    // addForceAtPoint for a run of forces: the same arithmetic as ODE's calls
+    // (the turn to world axes, the point's world position, the force and
+    // torque sums), kept here and handed to the root body by flush. Nothing
+    // else may add to the root body's force or torque meanwhile.
+    class ForceBatch {
+    public:
+        explicit ForceBatch(Part& part);
+        void add(Vec3 force, Vec3 point);
+        void flush();
+
+    private:
+        Part& part_;
+        dBodyID root_;
+        const dReal* rotation_;
+        const dReal* position_;
+        const dReal* rootPosition_;
+        dReal force_[3], torque_[3];
+    };
     // After the ODE step: breaks the part off past maxForce or maxTorque.
     virtual void checkStructure();
     void clearFeedback() { feedbackCount_ = 0; }
@@ -400,3 +419,38 @@ private:
     int soundFrequencyMin_ = 10000;
     int soundFrequencyMax_ = 25000;
 };
+
+inline Part::ForceBatch::ForceBatch(Part& part)
+    : part_(part),
+      root_(part.rootBody()),
+      rotation_(dBodyGetRotation(part.body_)),
+      position_(dBodyGetPosition(part.body_)),
+      rootPosition_(dBodyGetPosition(root_)) {
+    const dReal* f = dBodyGetForce(root_);
+    const dReal* t = dBodyGetTorque(root_);
+    for (int i = 0; i < 3; ++i) {
+        force_[i] = f[i];
+        torque_[i] = t[i];
+    }
+}
+
+inline void Part::ForceBatch::add(Vec3 force, Vec3 point) {
+    const dReal* r = rotation_;
+    const dReal fx = force.x, fy = force.y, fz = force.z;
+    const dReal px = point.x, py = point.y, pz = point.z;
+    const dReal w[3] = {r[0] * fx + r[1] * fy + r[2] * fz, r[4] * fx + r[5] * fy + r[6] * fz,
+                        r[8] * fx + r[9] * fy + r[10] * fz};
+    const dReal q[3] = {r[0] * px + r[1] * py + r[2] * pz + position_[0] - rootPosition_[0],
+                        r[4] * px + r[5] * py + r[6] * pz + position_[1] - rootPosition_[1],
+                        r[8] * px + r[9] * py + r[10] * pz + position_[2] - rootPosition_[2]};
+    for (int i = 0; i < 3; ++i) force_[i] += w[i];
+    torque_[0] += q[1] * w[2] - q[2] * w[1];
+    torque_[1] += q[2] * w[0] - q[0] * w[2];
+    torque_[2] += q[0] * w[1] - q[1] * w[0];
+    part_.appliedForceSum_ += Vec3{float(w[0]), float(w[1]), float(w[2])};
+}
+
+inline void Part::ForceBatch::flush() {
+    dBodySetForce(root_, force_[0], force_[1], force_[2]);
+    dBodySetTorque(root_, torque_[0], torque_[1], torque_[2]);
+}

@@ -319,6 +319,8 @@ void Rotor::propellerForces(Engine& drive) {
     const float ducted = rotor_.ductedFan ? 3.0f : 1.0f;
     std::array<Vec3, kBlades> radial;
     for (int b = 0; b < kBlades; ++b) radial[size_t(b)] = guardedUnit(b3_[size_t(b)]);
+    const ControlIncrements increments = controlIncrements();
+    ForceBatch forces(*this);
     Vec3 thrust;
     for (int k = 1; k <= kStations; ++k) {
         for (int b = 0; b < kBlades; ++b) {
@@ -329,15 +331,16 @@ void Rotor::propellerForces(Engine& drive) {
             float alpha = angleOfAttack(d, b0_[size_t(b)], b1_[size_t(b)]) + twist_[size_t(k - 1)];
             setStoredAngleOfAttack(alpha);
             float lift = 0, drag = 0;
-            coefficientsAt(alpha, true, lift, drag);
+            aeroCoefficientsAt(alpha, increments, lift, drag);
             float q = 0.05f * dynamicPressure(density, vec3Length(u), area) * ducted;
             Vec3 f = (l * lift + d * drag) * q;
             drive.addLoad(vec3Cross(f, b3_[size_t(b)]).y, 0, 0.1f * area * area * ducted);
             Vec3 applied{0.2f * f.x, f.y, 0.2f * f.z};
-            addForceAtPoint(applied, p);
+            forces.add(applied, p);
             thrust += applied;
         }
     }
+    forces.flush();
     Vec3 h{v.x, 0, v.z};
     float s = std::min(vec3Length(h), 2.5f);
     float qs = dynamicPressure(density, s, area) * rotor_.sideDragEffect * rotorSpeed_;

@@ -126,6 +126,7 @@ void WingShape::derive(const WingRecord& r) {
     working[1].angle -= f / 2;
     working[7].angle += f / 2;
     for (int j = 0; j <= 180; ++j) liftTable[size_t(j)] = liftAt(float(j - 90));
+    inducedDragScale = (1 + inducedDragFactor(taper)) * kInducedDragScale;
 }
 
 float WingShape::liftAt(float alpha) const {
@@ -165,7 +166,7 @@ void WingShape::coefficients(float alphaIn, float a, float b, int role, float& l
     drag = p.drag + s * (q.drag - p.drag);
     cm = role == 2 ? p.cm + s * (q.cm - p.cm) : 0;
     if (alphaIn < -90 || alphaIn > 90) lift *= 0.7f;
-    drag += (1 + inducedDragFactor(taper)) * kInducedDragScale * lift * lift / aspectRatio + std::fabs(b);
+    drag += inducedDragScale * lift * lift / aspectRatio + std::fabs(b);
 }
 
 // --- Wing --------------------------------------------------------------------
@@ -264,14 +265,30 @@ void Wing::aeroCoefficients(float& lift, float& drag, int& flag) {
 }
 
 void Wing::aeroCoefficientsAt(float alpha, float& lift, float& drag) {
+    aeroCoefficientsAt(alpha, controlIncrements(), lift, drag);
+}
+
+Wing::ControlIncrements Wing::controlIncrements() {
+    ControlIncrements c;
+    const float c0 = controlInput(0);
+    c.lift[0] = c0 * wing_.liftGain[0];
+    c.drag[0] = c0 * dragGain_[0];
+    c.two = record().inputCount > 1;
+    if (c.two) {
+        const float c1 = controlInput(1);
+        c.lift[1] = c1 * wing_.liftGain[1];
+        c.drag[1] = c1 * dragGain_[1];
+    }
+    return c;
+}
+
+void Wing::aeroCoefficientsAt(float alpha, const ControlIncrements& c, float& lift, float& drag) const {
     float cm = 0;
     const int role = record().role;
-    float c0 = controlInput(0);
-    shape_.coefficients(alpha, c0 * wing_.liftGain[0], c0 * dragGain_[0], role, lift, drag, cm);
-    if (record().inputCount > 1) {
-        float c1 = controlInput(1);
+    shape_.coefficients(alpha, c.lift[0], c.drag[0], role, lift, drag, cm);
+    if (c.two) {
         float lift1 = 0, drag1 = 0;
-        shape_.coefficients(alpha, c1 * wing_.liftGain[1], c1 * dragGain_[1], role, lift1, drag1, cm);
+        shape_.coefficients(alpha, c.lift[1], c.drag[1], role, lift1, drag1, cm);
         lift = (lift + lift1) / 2;
         drag = (drag + drag1) / 2;
     }
@@ -297,10 +314,12 @@ void Wing::step(float dt) {
     aeroCoefficients(lift, drag, flag);
     Vec3 l = vec3Cross(vec3Cross(d, up), d);
     Vec3 perUnit = l * lift + d * drag;
+    ForceBatch forces(*this);
     for (float x : stations) {
         Vec3 s{x, 0, 0};
         Vec3 vi = v + vec3Cross(w, s);
         float q = 0.2f * dynamicPressure(density, vec3Length(vi), record().area);
-        addForceAtPoint(perUnit * q, s);
+        forces.add(perUnit * q, s);
     }
+    forces.flush();
 }

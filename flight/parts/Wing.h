@@ -54,6 +54,8 @@ struct WingShape {
     float taper = 1;
     // The induced angle of the finite wing at point 5's lift, degrees.
     float inducedAngle = 0;
+    // (1 + inducedDragFactor(taper)) x 0.318: induced drag over lift^2 x aspect ratio.
+    float inducedDragScale = (1 + 0.163f) * 0.318f;
     Polar working{};
     // The lift coefficient at every whole degree, index 0 = -90.
     std::array<float, 181> liftTable{};
@@ -82,6 +84,14 @@ public:
     void aeroCoefficients(float& lift, float& drag, int& flag) override;
     // The same at a given angle of attack (degrees).
     void aeroCoefficientsAt(float alphaDegrees, float& lift, float& drag);
+    // The control inputs' lift and drag increments as they stand: the same
+    // for every angle of attack taken in one step.
+    struct ControlIncrements {
+        std::array<float, 2> lift{}, drag{};
+        bool two = false;
+    };
+    ControlIncrements controlIncrements();
+    void aeroCoefficientsAt(float alphaDegrees, const ControlIncrements& increments, float& lift, float& drag) const;
     void step(float dt) override;
     // At the part's stored angle of attack.
     void coefficients(float& lift, float& drag, float& cm, float thirdIncrement, float liftIncrement,

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "flight/parts/Aerodynamics.h"
 #include "platform/math/Maths.h"
@@ -27,6 +29,30 @@ TEST(AngleOfAttack, MirrorsToTheFarSideWhenTheDirectionLeansAlongB) {
     for (const Case& c : cases)
         EXPECT_NEAR(angleOfAttackDegrees(c.dir, {0, 1, 0}, {0, 0, 1}), c.degrees, 0.01f)
             << c.dir.x << " " << c.dir.y << " " << c.dir.z;
+}
+
+TEST(AngleOfAttack, MirrorTestAgreesWithTheArcCosineAtEveryFloatSampled) {
+    const float t = acosBelowRightAngleAbove();
+    auto below = [](float o) { return std::acos(o) * 180.0f / kAeroPi < 90.0f; };
+    EXPECT_FALSE(below(t));
+    EXPECT_TRUE(below(std::nextafter(t, 1.0f)));
+    // Every float near the threshold and near zero, then a stride through
+    // all bit patterns of [-1, 1].
+    for (float start : {t, 0.0f}) {
+        float up = start, down = start;
+        for (int i = 0; i < 20000; ++i) {
+            EXPECT_EQ(below(up), up > t) << up;
+            EXPECT_EQ(below(down), down > t) << down;
+            up = std::nextafter(up, 1.0f);
+            down = std::nextafter(down, -1.0f);
+        }
+    }
+    for (uint32_t bits = 0; bits <= 0x3f800000u; bits += 997) {
+        const float o = std::bit_cast<float>(bits);
+        ASSERT_EQ(below(o), o > t) << o;
+        ASSERT_EQ(below(-o), -o > t) << -o;
+    }
+    EXPECT_FALSE(std::nanf("") > t);
 }
 
 TEST(PlainCoefficients, FollowTheDragAndLiftCurves) {
