@@ -136,3 +136,18 @@ function(sd_fuzz name)
     set_tests_properties(${name} PROPERTIES LABELS "unit;fuzzreplay")
   endif()
 endfunction()
+
+# The libraries the physics step runs through are built with -O3 outside
+# Debug builds. That changes no floating-point result: the build is ISO C++
+# (no multiply-add contraction), with no -ffast-math and the default target,
+# and vectorised loops keep the order of their sums. Called once, after every
+# folder has been added.
+set(SD_HOT_LIBRARIES sd_platform_math sd_world_collision sd_world_scene_grids sd_world_scene sd_world_weather
+    sd_world_objects sd_flight_physics sd_flight_pilot sd_bench_common)
+function(sd_optimise_hot_libraries)
+  foreach(name IN LISTS SD_HOT_LIBRARIES)
+    if(TARGET ${name})
+      target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O3>)
+    endif()
+  endforeach()
+endfunction()
