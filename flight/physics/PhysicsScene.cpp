@@ -148,9 +148,8 @@ void PhysicsScene::stepAircraft(float dt) {
 
 void PhysicsScene::advanceObjects(float dt) {
     // Objects that finish here are deleted by the scene when the loop ends.
-    forEachObject([dt](SceneObject& o) {
-        o.setPairMark(false);
-        o.setProcessedMark(false);
+    newMarkGeneration();
+    forEachMovingObject([dt](SceneObject& o) {
         if (o.dynamic()) o.advance(dt);
     });
 }
@@ -211,12 +210,13 @@ void PhysicsScene::collideAircraft(ObjectGrid& grid, Aircraft& aircraft) {
     // Candidates are gathered first: a pair test may take objects out of
     // these cells.
     candidates_.clear();
+    const uint32_t generation = markGeneration();
     for (int row = firstRow; row <= lastRow; ++row)
         for (int column = firstColumn; column <= lastColumn; ++column)
             for (ObjectListNode* n = grid.cellObjects(column, row); n; n = n->next) {
                 SceneObject* o = n->object;
-                if (!o || o->neverCollides() || o->pairMark()) continue;
-                o->setPairMark(true);
+                if (!o || o->neverCollides() || o->pairMark(generation)) continue;
+                o->setPairMark(generation);
                 candidates_.push_back(o);
             }
     for (SceneObject* o : candidates_) {

@@ -142,13 +142,21 @@ TEST_F(SceneTest, ObjectsDeletingThemselvesAndOthersInAStep) {
     EXPECT_EQ(visits, (std::vector<int>{2, 1, 0, 2, 2}));
 }
 
-// Exposes the loop over the dynamic list.
+// Exposes the loops over the dynamic list, the dynamic objects and all.
 class DynamicLoopScene : public Scene {
 public:
     using Scene::Scene;
     template <class Fn>
     void eachDynamic(Fn fn) {
         forEachDynamicObject(fn);
+    }
+    template <class Fn>
+    void eachMoving(Fn fn) {
+        forEachMovingObject(fn);
+    }
+    template <class Fn>
+    void eachObject(Fn fn) {
+        forEachObject(fn);
     }
 };
 
@@ -179,6 +187,50 @@ TEST_F(SceneTest, TheDynamicLoopVisitsTheDynamicListInObjectOrder) {
     EXPECT_EQ(visited, (std::vector<SceneObject*>{expected[0], expected[1], expected[3]}));
     EXPECT_EQ(loop.dynamicCount(), 3);
     for (int i = 0; i < loop.objectCount(); ++i) EXPECT_EQ(loop.object(i)->objectIndex(), i);
+}
+
+TEST_F(SceneTest, TheMovingLoopVisitsWhatTheFullLoopWouldOfTheDynamicObjects) {
+    DynamicLoopScene loop(context, LandscapeLoadOptions{});
+    std::vector<SceneObject*> all;
+    for (int i = 0; i < 9; ++i) {
+        auto o = std::make_unique<SceneObject>();
+        o->setDynamic(i % 3 != 1);
+        o->setCollidable(i % 2 == 0);
+        all.push_back(loop.addObject(std::move(o)));
+    }
+    std::unique_ptr<SceneObject> gone = loop.removeObject(*all[0]);
+    std::unique_ptr<SceneObject> alsoGone = loop.removeObject(*all[4]);
+    // What the loop over every object reaches of the dynamic ones, with one
+    // deleted before its turn and one added during the loop.
+    auto run = [&](bool moving) {
+        std::vector<SceneObject*> order;
+        for (int i = 0; i < loop.objectCount(); ++i)
+            if (loop.object(i)->dynamic()) order.push_back(loop.object(i));
+        std::vector<SceneObject*> visited;
+        auto fn = [&](SceneObject& o) {
+            if (!o.dynamic()) return;
+            visited.push_back(&o);
+            if (&o == order[0]) {
+                loop.deleteObject(*order[2]);
+                auto added = std::make_unique<SceneObject>();
+                added->setDynamic(true);
+                loop.addObject(std::move(added));
+            }
+        };
+        if (moving)
+            loop.eachMoving(fn);
+        else
+            loop.eachObject(fn);
+        return std::make_pair(order, visited);
+    };
+    auto [order, visited] = run(true);
+    ASSERT_GE(order.size(), 4u);
+    std::vector<SceneObject*> expected = order;
+    expected.erase(expected.begin() + 2);
+    EXPECT_EQ(visited, expected);
+    auto [fullOrder, fullVisited] = run(false);
+    fullOrder.erase(fullOrder.begin() + 2);
+    EXPECT_EQ(fullVisited, fullOrder);
 }
 
 TEST_F(SceneTest, MeshCacheSharesByResolvedPathIgnoringCase) {

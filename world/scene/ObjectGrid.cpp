@@ -174,17 +174,18 @@ void ObjectGrid::collideNeighbours(Scene& scene, SceneObject& object, int& first
     // these cells.
     std::vector<SceneObject*> candidates = std::move(scratch_);
     candidates.clear();
+    const uint32_t generation = scene.markGeneration();
     for (int r = std::max(r0, 0); r <= std::min(r1, rows_ - 1); ++r)
         for (int c = std::max(c0, 0); c <= std::min(c1, columns_ - 1); ++c)
             for (ObjectListNode* n = cells_[static_cast<size_t>(r * columns_ + c)].first(); n; n = n->next) {
                 SceneObject* other = n->object;
-                if (other->processedMark() || other->pairMark()) continue;
-                other->setPairMark(true);
+                if (other->processedMark(generation) || other->pairMark(generation)) continue;
+                other->setPairMark(generation);
                 candidates.push_back(other);
             }
     for (SceneObject* other : candidates)
         if (other->objectIndex() >= 0 || other->scene() == nullptr) scene.collidePair(object, *other);
-    object.setProcessedMark(true);
+    object.setProcessedMark(generation);
     scratch_ = std::move(candidates);
 }
 
@@ -193,7 +194,7 @@ void ObjectGrid::clearMarks(int firstColumn, int firstRow, int lastColumn, int l
     for (int r = std::max(firstRow, 0); r <= std::min(lastRow, rows_ - 1); ++r)
         for (int c = std::max(firstColumn, 0); c <= std::min(lastColumn, columns_ - 1); ++c)
             for (ObjectListNode* n = cells_[static_cast<size_t>(r * columns_ + c)].first(); n; n = n->next)
-                n->object->setPairMark(false);
+                n->object->clearPairMark();
 }
 
 bool ObjectGrid::sphereTouchesObject(const Vec3& point, float radius) const {

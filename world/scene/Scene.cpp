@@ -139,6 +139,7 @@ Scene::~Scene() {
     waterObjects_.clear();
     checkpoints_.clear();
     dynamicObjects_.clear();
+    movingObjects_.clear();
     staticGrid_.reset();
     dynamicGrid_.reset();
     while (!objects_.empty()) objects_.pop_back();
@@ -161,6 +162,7 @@ SceneObject* Scene::addObject(std::unique_ptr<SceneObject> object) {
         o->setDynamicIndex(dynamicCount());
         dynamicObjects_.push_back(o);
     }
+    if (o->dynamic()) movingObjects_.push_back(o);
     if (cullingTree_ && !o->dynamic()) untreedStatics_.push_back(o);
     return o;
 }
@@ -179,6 +181,11 @@ std::unique_ptr<SceneObject> Scene::removeObject(int index) {
         dynamicObjects_.pop_back();
     }
     o->setDynamicIndex(-1);
+    auto moving = std::find(movingObjects_.begin(), movingObjects_.end(), o);
+    if (moving != movingObjects_.end()) {
+        *moving = movingObjects_.back();
+        movingObjects_.pop_back();
+    }
 
     std::unique_ptr<SceneObject> last = std::move(objects_.back());
     objects_.pop_back();
@@ -219,16 +226,23 @@ void Scene::beginObjectLoop() {
     ++loopDepth_;
 }
 
-void Scene::beginDynamicObjectLoop() {
+void Scene::beginDynamicObjectLoop(const std::vector<SceneObject*>& objects) {
     ++busy_;
     if (loopStack_.size() <= loopDepth_) loopStack_.emplace_back().reserve(kObjectCapacity);
     std::vector<SceneObject*>& snapshot = loopStack_[loopDepth_];
-    snapshot.assign(dynamicObjects_.begin(), dynamicObjects_.end());
+    snapshot.assign(objects.begin(), objects.end());
     std::sort(snapshot.begin(), snapshot.end(),
               [](const SceneObject* a, const SceneObject* b) { return a->objectIndex() < b->objectIndex(); });
     if (loopDepth_ == 0)
         for (size_t i = 0; i < snapshot.size(); ++i) snapshot[i]->loopSlot_ = static_cast<int>(i);
     ++loopDepth_;
+}
+
+void Scene::newMarkGeneration() {
+    if (++markGeneration_ != 0) return;
+    // Stamps of 0 mean unmarked: after the counter wraps every stamp is reset.
+    for (const auto& o : objects_) o->clearGridMarks();
+    markGeneration_ = 1;
 }
 
 void Scene::endObjectLoop() {
@@ -479,10 +493,7 @@ void Scene::step(float dt) {
     wind_.update(dt);
     forEachObject([dt](SceneObject& o) { o.advance(dt); });
     advanceWaterWaves(*this, dt);
-    for (const auto& o : objects_) {
-        o->setProcessedMark(false);
-        o->setPairMark(false);
-    }
+    newMarkGeneration();
     forEachObject([this](SceneObject& o) {
         if (!o.dynamic() || !o.collidable() || !dynamicGrid_) return;
         dynamicGrid_->remove(o);

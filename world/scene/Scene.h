@@ -78,6 +78,10 @@ public:
     SceneObject* object(int index) const { return objects_[static_cast<size_t>(index)].get(); }
     int dynamicCount() const { return static_cast<int>(dynamicObjects_.size()); }
     SceneObject* dynamicObject(int index) const { return dynamicObjects_[static_cast<size_t>(index)]; }
+    // The grids' pair and processed marks hold while their stamp is this
+    // value; a new generation clears every mark of every object at once.
+    uint32_t markGeneration() const { return markGeneration_; }
+    void newMarkGeneration();
     SceneObject* sunObject() const { return sunObject_; }
     int waterCount() const { return static_cast<int>(waterObjects_.size()); }
     SceneObject* waterObject(int index) const { return waterObjects_[static_cast<size_t>(index)]; }
@@ -240,6 +244,10 @@ protected:
     // what forEachObject would reach of them, without visiting the rest.
     template <class Fn>
     void forEachDynamicObject(Fn fn);
+    // The same over every object that is dynamic, collidable or not (an
+    // object's dynamic flag is set before it is added and kept).
+    template <class Fn>
+    void forEachMovingObject(Fn fn);
 
 private:
     struct MeshEntry {
@@ -263,8 +271,8 @@ private:
     bool drawSplatTerrain();
 
     void beginObjectLoop();
-    // A loop over the dynamic list, sorted into object order.
-    void beginDynamicObjectLoop();
+    // A loop over a list of the scene's objects, sorted into object order.
+    void beginDynamicObjectLoop(const std::vector<SceneObject*>& objects);
     void endObjectLoop();
     // Leaves a loop, a pair's contacts or a render; the last to leave deletes
     // what was handed to deleteObject meanwhile.
@@ -292,6 +300,9 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> dynamicObjects_;
+    // Every dynamic object, in no order.
+    std::vector<SceneObject*> movingObjects_;
+    uint32_t markGeneration_ = 1;
     std::vector<SceneObject*> waterObjects_;
     std::vector<SceneObject*> checkpoints_;
     SceneObject* sunObject_ = nullptr;
@@ -357,7 +368,16 @@ void Scene::forEachObject(Fn fn) {
 
 template <class Fn>
 void Scene::forEachDynamicObject(Fn fn) {
-    beginDynamicObjectLoop();
+    beginDynamicObjectLoop(dynamicObjects_);
+    size_t level = loopDepth_ - 1;
+    for (size_t i = 0; i < loopStack_[level].size(); ++i)
+        if (SceneObject* o = loopStack_[level][i]) fn(*o);
+    endObjectLoop();
+}
+
+template <class Fn>
+void Scene::forEachMovingObject(Fn fn) {
+    beginDynamicObjectLoop(movingObjects_);
     size_t level = loopDepth_ - 1;
     for (size_t i = 0; i < loopStack_[level].size(); ++i)
         if (SceneObject* o = loopStack_[level][i]) fn(*o);

@@ -238,10 +238,14 @@ public:
     int dynamicIndex() const { return dynamicIndex_; }
     void setObjectIndex(int i) { objectIndex_ = i; }
     void setDynamicIndex(int i) { dynamicIndex_ = i; }
-    bool processedMark() const { return processedMark_; }
-    bool pairMark() const { return pairMark_; }
-    void setProcessedMark(bool on) { processedMark_ = on; }
-    void setPairMark(bool on) { pairMark_ = on; }
+    // A mark is set while its stamp is the scene's mark generation
+    // (Scene::markGeneration); stamp 0 is never a generation.
+    bool processedMark(uint32_t generation) const { return processedMark_ == generation; }
+    bool pairMark(uint32_t generation) const { return pairMark_ == generation; }
+    void setProcessedMark(uint32_t generation) { processedMark_ = generation; }
+    void setPairMark(uint32_t generation) { pairMark_ = generation; }
+    void clearPairMark() { pairMark_ = 0; }
+    void clearGridMarks() { processedMark_ = pairMark_ = 0; }
     // First and last column, first and last row in the dynamic grid; -1
     // until filed.
     int gridRange[4] = {-1, -1, -1, -1};
@@ -283,8 +287,8 @@ protected:
     Vec3 shadowCentre_;
     bool receivesShadows_ = true;
     bool castsShadows_ = true;
-    bool processedMark_ = false;
-    bool pairMark_ = false;
+    uint32_t processedMark_ = 0;
+    uint32_t pairMark_ = 0;
     bool neverCollides_ = false;
     Scene* scene_ = nullptr;
     std::string meshName_;
