@@ -157,12 +157,26 @@ void PhysicsScene::advanceObjects(float dt) {
 void PhysicsScene::refileDynamicObjects() {
     ObjectGrid* grid = dynamicGrid();
     if (!grid) return;
+    awake_.clear();
     for (int i = 0; i < dynamicCount(); ++i) {
         SceneObject* o = dynamicObject(i);
-        if (!bodyEnabled(*o)) continue;
-        grid->remove(*o);
-        grid->insert(*o);
+        if (bodyEnabled(*o)) awake_.push_back(o);
     }
+    // Refiling leaves each cell's list as the awake objects covering it, the
+    // last refiled first, then the others as they were. When the grid is
+    // untouched since the last refile of the same awake objects in the same
+    // order, and none of them changes cells, that is the list it holds.
+    bool same = grid->identity() == refiledGrid_ && grid->changes() == refiledChanges_ && awake_ == refiled_;
+    for (size_t i = 0; same && i < awake_.size(); ++i) same = grid->filedInRange(*awake_[i]);
+    if (!same) {
+        for (SceneObject* o : awake_) {
+            grid->remove(*o);
+            grid->insert(*o);
+        }
+    }
+    refiled_.swap(awake_);
+    refiledGrid_ = grid->identity();
+    refiledChanges_ = grid->changes();
 }
 
 void PhysicsScene::collideFreeObjects() {

@@ -194,6 +194,9 @@ private:
     int lastContactCount_ = 0;
     ContactBuffer buffer_;
     std::vector<SceneObject*> candidates_;
+    // The awake dynamic objects of the last refile, and the grid as it left it.
+    std::vector<SceneObject*> refiled_, awake_;
+    uint64_t refiledGrid_ = 0, refiledChanges_ = 0;
     StepStageMark stageMark_ = nullptr;
     void* stageUser_ = nullptr;
 };

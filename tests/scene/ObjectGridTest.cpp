@@ -47,6 +47,28 @@ TEST(ObjectGrid, CircleOffTheGridIsNotFiledAndItsRemovalChangesNothing) {
     EXPECT_EQ(lost->gridRange[0], -1);
 }
 
+TEST(ObjectGrid, TellsWhetherAnObjectWouldBeFiledAsItIsAndCountsItsChanges) {
+    ObjectGrid grid(10, 10, 0, 0, 100, 100), other(10, 10, 0, 0, 100, 100);
+    EXPECT_NE(grid.identity(), other.identity());
+    auto o = objectAt(55, 55, 1);
+    EXPECT_FALSE(grid.filedInRange(*o));
+    const uint64_t before = grid.changes();
+    grid.insert(*o);
+    EXPECT_TRUE(grid.filedInRange(*o));
+    // Moving within its cell keeps the range; over an edge or off the grid not.
+    o->setCentre(Vec3{52, 0, 57});
+    EXPECT_TRUE(grid.filedInRange(*o));
+    o->setCentre(Vec3{59.5f, 0, 55});
+    EXPECT_FALSE(grid.filedInRange(*o));
+    o->setCentre(Vec3{-50, 0, 55});
+    EXPECT_FALSE(grid.filedInRange(*o));
+    o->setCentre(Vec3{NAN, 0, 55});
+    EXPECT_FALSE(grid.filedInRange(*o));
+    grid.remove(*o);
+    EXPECT_EQ(grid.changes(), before + 2);
+    EXPECT_EQ(other.changes(), 0u);
+}
+
 TEST(ObjectGrid, SizesAreClampedToTheLimits) {
     ObjectGrid grid(0, 100000, 0, 0, -5, 10);
     EXPECT_EQ(grid.columns(), 1);

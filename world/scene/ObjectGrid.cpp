@@ -1,6 +1,7 @@
 #include "world/scene/ObjectGrid.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -15,6 +16,8 @@ constexpr float kMinGridSize = 1e-3f;
 // Cell coordinates beyond this are far off any grid; clamping first keeps the
 // conversion to int defined.
 constexpr float kCellLimit = 1.0e9f;
+
+std::atomic<uint64_t> gridsMade{0};
 
 // Truncated toward zero; `offGrid` for a value that is not finite.
 int toCell(float value, int offGrid) {
@@ -110,7 +113,8 @@ ObjectGrid::ObjectGrid(int columns, int rows, float minX, float minZ, float widt
       depth_(std::isfinite(depth) ? std::max(depth, kMinGridSize) : kMinGridSize),
       cellWidth_(width_ / static_cast<float>(columns_)),
       cellDepth_(depth_ / static_cast<float>(rows_)),
-      cells_(std::make_unique<GridCell[]>(static_cast<size_t>(columns_) * static_cast<size_t>(rows_))) {}
+      cells_(std::make_unique<GridCell[]>(static_cast<size_t>(columns_) * static_cast<size_t>(rows_))),
+      identity_(++gridsMade) {}
 
 void ObjectGrid::cellRange(int& firstColumn, int& lastColumn, int& firstRow, int& lastRow, float x, float z,
                            float radius) const {
@@ -125,6 +129,7 @@ bool ObjectGrid::missesGrid(int firstColumn, int lastColumn, int firstRow, int l
 }
 
 void ObjectGrid::insert(SceneObject& object) {
+    ++changes_;
     int c0, c1, r0, r1;
     cellRange(c0, c1, r0, r1, object.centre().x, object.centre().z, object.radius());
     if (missesGrid(c0, c1, r0, r1)) return;
@@ -140,7 +145,17 @@ void ObjectGrid::insert(SceneObject& object) {
         for (int c = c0; c <= c1; ++c) cells_[static_cast<size_t>(r * columns_ + c)].push(&object, pool_);
 }
 
+bool ObjectGrid::filedInRange(const SceneObject& object) const {
+    int c0, c1, r0, r1;
+    cellRange(c0, c1, r0, r1, object.centre().x, object.centre().z, object.radius());
+    if (missesGrid(c0, c1, r0, r1)) return false;
+    const int* range = object.gridRange;
+    return range[0] == std::max(c0, 0) && range[1] == std::min(c1, columns_ - 1) && range[2] == std::max(r0, 0) &&
+           range[3] == std::min(r1, rows_ - 1);
+}
+
 void ObjectGrid::remove(SceneObject& object) {
+    ++changes_;
     const int* range = object.gridRange;
     for (int r = range[2]; r <= range[3]; ++r) {
         if (r < 0 || r >= rows_) continue;

@@ -83,6 +83,12 @@ public:
     void insert(SceneObject& object);
     // Out of every cell of its stored range.
     void remove(SceneObject& object);
+    // True when insert would file the object into exactly its stored range.
+    bool filedInRange(const SceneObject& object) const;
+    // Which grid this is (unique in the process) and how many inserts and
+    // removes it has had: while both stay the same its lists are unchanged.
+    uint64_t identity() const { return identity_; }
+    uint64_t changes() const { return changes_; }
     // Cells of the circle, truncated toward zero and not clamped. A range
     // that is not finite comes out as one that misses the grid.
     void cellRange(int& firstColumn, int& lastColumn, int& firstRow, int& lastRow, float x, float z,
@@ -124,4 +130,6 @@ private:
     ObjectNodePool pool_;
     std::unique_ptr<GridCell[]> cells_;
     std::vector<SceneObject*> scratch_;
+    uint64_t identity_;
+    uint64_t changes_ = 0;
 };
