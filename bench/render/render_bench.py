@@ -10,7 +10,7 @@ present).
 
 Figures go to stdout as one JSON object per line (see bench/README.md).
 Usage: render_bench.py --build DIR [--smoke] [--frames N] [--display auto|xvfb|offscreen|both]
-                       [--landscape NAME ...]
+                       [--landscape NAME ...] [--options default|highest ...] [--no-split]
 """
 import argparse
 import importlib.util
@@ -74,6 +74,8 @@ def main():
     parser.add_argument("--frames", type=int, default=FRAMES)
     parser.add_argument("--display", choices=("auto", "xvfb", "offscreen", "both"), default="auto")
     parser.add_argument("--landscape", nargs="*", choices=LANDSCAPES)
+    parser.add_argument("--options", nargs="*", choices=("default", "highest"))
+    parser.add_argument("--no-split", action="store_true", help="leave out the runs that time the parts apart")
     args = parser.parse_args()
     program = os.path.join(args.build, "bench", "render", "bench_render")
     if not os.access(program, os.X_OK):
@@ -87,7 +89,7 @@ def main():
     else:
         kinds = [args.display]
     landscapes = ["Siberia"] if args.smoke else (args.landscape or LANDSCAPES)
-    option_sets = ["default"] if args.smoke else ["default", "highest"]
+    option_sets = ["default"] if args.smoke else (args.options or ["default", "highest"])
     try:
         for i, kind in enumerate(kinds):
             display = menu.Display(kind)
@@ -96,7 +98,7 @@ def main():
                     for options in option_sets:
                         log("rendering %s %s on %s ..." % (landscape, options, display.label()))
                         run(program, display, landscape, options, args.frames, False, args.smoke)
-                        if i == 0:
+                        if i == 0 and not args.no_split:
                             run(program, display, landscape, options, min(args.frames, SPLIT_FRAMES), True,
                                 args.smoke)
             finally:

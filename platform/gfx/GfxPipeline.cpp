@@ -18,6 +18,7 @@ struct StageKey {
     uint32_t textureKind;  // 0 none, 1 2D, 2 cube
     uint32_t signedTexture;  // texels may be negative (V8U8)
     uint32_t coordSet, coordGen, ttff, inputSize;
+    uint32_t toTemp;  // the result goes to the temporary register, not to current
 };
 
 // Plain 32-bit fields only, so that the bytes of a zeroed key are the key.
@@ -37,7 +38,7 @@ struct Key {
 
     std::string bytes() const { return std::string(reinterpret_cast<const char*>(this), sizeof(Key)); }
 };
-static_assert(sizeof(Key) % 4 == 0 && sizeof(StageKey) == 12 * 4, "keys have no padding");
+static_assert(sizeof(Key) % 4 == 0 && sizeof(StageKey) == 13 * 4, "keys have no padding");
 
 bool usesArg1(uint32_t op) { return op != GFXTOP_SELECTARG2 && op != GFXTOP_DISABLE; }
 bool usesArg2(uint32_t op) {
@@ -114,6 +115,7 @@ Key buildKey(const GfxDeviceState& st, uint32_t fvf) {
         s.ttff = ts[GFXTSS_TEXTURETRANSFORMFLAGS] & (0xFF | GFXTTFF_PROJECTED);
         if ((s.ttff & 0xFF) > 4) s.ttff = (s.ttff & GFXTTFF_PROJECTED) | 4;
         s.inputSize = s.coordGen != GFXTSS_TCI_PASSTHRU ? 3 : (s.coordSet < k.texSets ? k.texSize[s.coordSet] : 0);
+        s.toTemp = (ts[GFXTSS_RESULTARG] & GFXTA_SELECTMASK) == GFXTA_TEMP;
     }
     return k;
 }
@@ -326,7 +328,7 @@ void fragmentShader(const Key& k, std::ostringstream& o) {
         std::string a = s.alphaOp == GFXTOP_DISABLE || s.alphaOp == GFXTOP_BUMPENVMAP
                             ? std::string("current.a")
                             : ranged(s.alphaOp, s.alphaArg1, s.alphaArg2, opExpr(s.alphaOp, a1, a2, ".a", i));
-        o << "  current = vec4(" << rgb << ", " << a << ");\n";
+        o << (s.toTemp ? "  temp = vec4(" : "  current = vec4(") << rgb << ", " << a << ");\n";
     }
     if (k.specularEnable) o << "  current.rgb = clamp(current.rgb + vSpecular.rgb, 0.0, 1.0);\n";
     switch (k.fog) {

@@ -509,6 +509,53 @@ TEST_F(GfxPipelineTest, BumpEnvMapMovesTheNextStagesCoordinates) {
     tex->release();
 }
 
+TEST_F(GfxPipelineTest, AStageCanKeepItsResultInTemp) {
+    // Stage 0 puts the ramp in temp, stage 1 a constant colour in current,
+    // stage 2 mixes the two by the constant's alpha (temp weighted 1 - a):
+    // the blend of two passes, in one.
+    unlit();
+    GfxTexture* tex = solidTexture(GFXFMT_A8R8G8B8, 4, 4, ramp);
+    device->setTexture(0, tex);
+    device->setRenderState(GFXRS_TEXTUREFACTOR, 0x40FF0000);  // red, alpha 64/255
+    device->setTextureStageState(0, GFXTSS_COLOROP, GFXTOP_SELECTARG1);
+    device->setTextureStageState(0, GFXTSS_COLORARG1, GFXTA_TEXTURE);
+    device->setTextureStageState(0, GFXTSS_ALPHAOP, GFXTOP_SELECTARG1);
+    device->setTextureStageState(0, GFXTSS_ALPHAARG1, GFXTA_TEXTURE);
+    device->setTextureStageState(0, GFXTSS_RESULTARG, GFXTA_TEMP);
+    device->setTextureStageState(1, GFXTSS_COLOROP, GFXTOP_SELECTARG1);
+    device->setTextureStageState(1, GFXTSS_COLORARG1, GFXTA_TFACTOR);
+    device->setTextureStageState(1, GFXTSS_ALPHAOP, GFXTOP_SELECTARG1);
+    device->setTextureStageState(1, GFXTSS_ALPHAARG1, GFXTA_TFACTOR);
+    device->setTextureStageState(2, GFXTSS_COLOROP, GFXTOP_BLENDCURRENTALPHA);
+    device->setTextureStageState(2, GFXTSS_COLORARG1, GFXTA_CURRENT);
+    device->setTextureStageState(2, GFXTSS_COLORARG2, GFXTA_TEMP);
+    device->setTextureStageState(2, GFXTSS_ALPHAOP, GFXTOP_SELECTARG1);
+    device->setTextureStageState(2, GFXTSS_ALPHAARG1, GFXTA_CURRENT);
+    drawQuad(-2, -2, 2, 2, 5);
+    auto image = device->readRenderTarget();
+    const float a = 64.0f / 255.0f;
+    for (uint32_t tx = 0; tx < 4; ++tx) {
+        uint32_t t = ramp(tx, 0);
+        float g = float((t >> 8) & 0xFF) / 255.0f, b = float(t & 0xFF) / 255.0f;
+        uint32_t expected = rgb(a, g * (1 - a), b * (1 - a));
+        uint32_t got = pixel(image, px(float(tx) - 1.5f), py(1.5f));
+        for (int shift : {16, 8, 0})
+            EXPECT_NEAR(int((got >> shift) & 0xFF), int((expected >> shift) & 0xFF), 1) << tx << " channel " << shift;
+    }
+    // Back to current: stage 1 alone decides the colour.
+    device->setTextureStageState(0, GFXTSS_RESULTARG, GFXTA_CURRENT);
+    device->setTextureStageState(2, GFXTSS_COLOROP, GFXTOP_DISABLE);
+    drawQuad(-2, -2, 2, 2, 5);
+    image = device->readRenderTarget();
+    EXPECT_EQ(pixel(image, px(0.5f), py(1.5f)), 0xFF0000u);
+    for (uint32_t stage : {1u, 2u}) {
+        device->setTextureStageState(stage, GFXTSS_COLOROP, GFXTOP_DISABLE);
+        device->setTextureStageState(stage, GFXTSS_ALPHAOP, GFXTOP_DISABLE);
+    }
+    device->setTexture(0, nullptr);
+    tex->release();
+}
+
 TEST_F(GfxPipelineTest, DecidedCorners) {
     unlit();
     // Clears stay inside the viewport.

@@ -208,3 +208,61 @@ TEST(TerrainSplat, DeletingATilingCopyLeavesTheSourceMeshes) {
     EXPECT_EQ(square->layerMesh(0), layer);
     EXPECT_EQ(layer->getGeometry().vertexData().size(), 3u);
 }
+
+TEST(TerrainSplat, FarSquaresDrawACoarserLevelThatCopiesShare) {
+    RenderContext context(nullptr);
+    // A 33 x 33 grid of 8 units, the landscape generator's cells, with hills.
+    std::vector<MeshVertex> vertices;
+    for (int b = 0; b < 33; ++b)
+        for (int a = 0; a < 33; ++a) {
+            MeshVertex v = at(8.0f * static_cast<float>(a), 8.0f * static_cast<float>(b), a / 32.0f, b / 32.0f);
+            v.y = 4.0f * static_cast<float>(((a * 7 + b * 13) % 5)) - 8.0f;
+            vertices.push_back(v);
+        }
+    std::vector<uint16_t> indices;
+    for (int b = 0; b < 32; ++b)
+        for (int a = 0; a < 32; ++a) {
+            auto i = [](int x, int y) { return static_cast<uint16_t>(y * 33 + x); };
+            for (uint16_t k : {i(a, b), i(a, b + 1), i(a + 1, b), i(a + 1, b), i(a, b + 1), i(a + 1, b + 1)})
+                indices.push_back(k);
+        }
+    std::unique_ptr<Mesh> mesh = meshOf(context, vertices, indices);
+    TerrainSplatSquare square;
+    square.setMesh(mesh.get());
+    square.updateWorldMatrix();
+    square.buildLevels(context);
+    ASSERT_EQ(square.levelCount(), 4);
+    for (float e : square.levelErrors()) EXPECT_GT(e, 0.0f);
+
+    TerrainSplatSet set;
+    const float perUnit = 900;
+    EXPECT_EQ(set.levelFor(square, Vec3{128, 50, 128}, perUnit), 0) << "the eye over the square";
+    EXPECT_EQ(set.levelFor(square, Vec3{128, 0, 900}, perUnit), 0) << "near";
+    const Vec3 far{128, 0, 1e6f};
+    EXPECT_EQ(set.levelFor(square, far, perUnit), 4);
+    set.levelsOn = false;
+    EXPECT_EQ(set.levelFor(square, far, perUnit), 0);
+    set.levelsOn = true;
+
+    square.setDrawnLevel(2);
+    ASSERT_NE(square.drawnGeometry(), mesh.get());
+    EXPECT_LT(square.drawnGeometry()->getGeometry().indexData().size(), indices.size());
+    square.setDrawnLevel(9);
+    EXPECT_EQ(square.drawnLevel(), 4);
+    square.setDrawnLevel(0);
+    EXPECT_EQ(square.drawnGeometry(), mesh.get());
+
+    std::unique_ptr<TerrainSplatSquare> copy = square.makeTilingCopy(Vec3{256, 0, 0});
+    ASSERT_EQ(copy->levelCount(), 4);
+    copy->setDrawnLevel(1);
+    square.setDrawnLevel(1);
+    EXPECT_EQ(copy->drawnGeometry(), square.drawnGeometry());
+
+    // A mesh that is no grid keeps no levels.
+    std::unique_ptr<Mesh> loose = twoTriangles(context);
+    TerrainSplatSquare plain;
+    plain.setMesh(loose.get());
+    plain.buildLevels(context);
+    EXPECT_EQ(plain.levelCount(), 0);
+    EXPECT_EQ(set.levelFor(plain, far, perUnit), 0);
+}

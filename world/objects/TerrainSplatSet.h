@@ -96,7 +96,25 @@ public:
     // The eye inside the square's box, moved by its world translation and
     // widened by the detail distance.
     bool detailInRange(const SceneObject& square, const Vec3& eye) const;
-    // The four passes over the visible squares.
+    // The level a square is drawn at: 0 (its mesh) where a layer or the
+    // detail texture is laid over it (their meshes are the full one's
+    // triangles), else the coarsest whose height error stays within
+    // kLevelTolerancePixels on screen at the square's box distance.
+    static constexpr float kLevelTolerancePixels = 3.0f;
+    int levelFor(const TerrainSplatSquare& square, const Vec3& eye, float pixelsPerUnit) const;
+    // Whether the layer pass draws a layer over the square.
+    bool layersOver(const TerrainSplatSquare& square) const;
+    // Coarser levels off draws every square whole (the reflections and tests
+    // that count triangles).
+    bool levelsOn = true;
+
+    // The four passes over the visible squares. Squares drawn at a coarser
+    // level take the shadow map in the base pass, as a second stage that
+    // blends it as the shadow pass would. Squares with layers over them draw
+    // base, layers (as many as the device's stages hold) and, when nothing
+    // else lies between, the shadow map in one pass of several texture
+    // stages, each stage doing what its pass's blend did; the layers left
+    // over and the detail texture follow as passes of their own.
     void draw(std::span<SceneObject* const> squares, RenderContext& context, const Vec3& eye);
     // The base pass only, each world matrix times the mirror.
     void drawReflected(std::span<SceneObject* const> squares, RenderContext& context, const Matrix& mirror);
@@ -108,6 +126,11 @@ private:
     void layerPass(std::span<SceneObject* const> squares, RenderContext& context);
     void detailPass(std::span<SceneObject* const> squares, RenderContext& context, const Vec3& eye);
     void shadowPass(std::span<SceneObject* const> squares, RenderContext& context);
+    void chooseLevels(std::span<SceneObject* const> squares, RenderContext& context, const Vec3& eye);
+    // The passes of each square (its drawnPasses) and how many layers the
+    // merged pass holds.
+    void planPasses(std::span<SceneObject* const> squares, RenderContext& context, const Vec3& eye);
+    void mergedPass(std::span<SceneObject* const> squares, RenderContext& context, bool anyShadow);
 
     std::vector<TerrainSplatSquare*> squares_;
     std::array<std::unique_ptr<Texture>, kLayerCapacity> coverageMaps_;
@@ -124,4 +147,5 @@ private:
     uint32_t detailFadeLevel_ = 1;
     bool linearLayerMip_ = true;
     int layerDrawCount_ = 0;
+    int mergedLayers_ = 0;
 };

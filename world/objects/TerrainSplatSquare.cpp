@@ -9,6 +9,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderContext.h"
 #include "platform/math/Maths.h"
+#include "world/objects/TerrainLevels.h"
 
 namespace {
 
@@ -131,6 +132,49 @@ std::shared_ptr<Mesh> TerrainSplatSquare::buildLayerMesh(const TexelBytes& map, 
     return mesh;
 }
 
+void TerrainSplatSquare::buildLevels(RenderContext& context) {
+    levels_.clear();
+    levelErrors_.clear();
+    drawnLevel_ = 0;
+    if (!mesh_ || mesh_->getMaterialCount() > 1) return;
+    const MeshGeometry& geometry = mesh_->getGeometry();
+    std::span<const MeshVertex> vertices = geometry.vertexData();
+    const int side = terrainlevels::regularGridSide(vertices);
+    const int winding = terrainlevels::windingOf(geometry.indexData(), side);
+    if (side == 0 || winding == 0) return;
+    // The base pass draws materials only, under its own texture.
+    MeshMaterial material;
+    if (mesh_->getMaterialCount() > 0) material.material = mesh_->getMaterials()[0].material;
+    for (int step = 2; 2 * step <= side - 1; step *= 2) {
+        std::vector<uint16_t> grid = terrainlevels::levelTriangles(side, step, winding);
+        if (grid.empty()) break;
+        // Only the vertices the level uses, in their grid order.
+        std::vector<int> slot(vertices.size(), -1);
+        std::vector<MeshVertex> kept;
+        for (uint16_t i : grid)
+            if (slot[i] < 0) slot[i] = 0;
+        for (size_t i = 0; i < vertices.size(); ++i)
+            if (slot[i] == 0) {
+                slot[i] = static_cast<int>(kept.size());
+                kept.push_back(vertices[i]);
+            }
+        std::vector<uint16_t> indices;
+        indices.reserve(grid.size());
+        for (uint16_t i : grid) indices.push_back(static_cast<uint16_t>(slot[i]));
+        Mesh* made = nullptr;
+        if (failed(Mesh::createFromArrays(context, kept.data(), indices.data(), static_cast<int32_t>(kept.size()),
+                                          static_cast<int32_t>(indices.size()), &material, 1, &made)) ||
+            !made)
+            break;
+        levels_.emplace_back(made);
+        levelErrors_.push_back(terrainlevels::levelError(vertices, side, grid));
+    }
+}
+
+Mesh* TerrainSplatSquare::drawnGeometry() const {
+    return drawnLevel_ > 0 ? levels_[static_cast<size_t>(drawnLevel_ - 1)].get() : mesh_;
+}
+
 std::unique_ptr<TerrainSplatSquare> TerrainSplatSquare::makeTilingCopy(const Vec3& offset) const {
     auto copy = std::make_unique<TerrainSplatSquare>();
     copy->alphaBlend_ = alphaBlend_;
@@ -149,6 +193,8 @@ std::unique_ptr<TerrainSplatSquare> TerrainSplatSquare::makeTilingCopy(const Vec
     copy->shadowLayerMesh_ = shadowLayerMesh_;
     copy->layerUnused_ = layerUnused_;
     copy->shadowLayerUsed_ = shadowLayerUsed_;
+    copy->levels_ = levels_;
+    copy->levelErrors_ = levelErrors_;
     copy->savedToFile_ = false;
     copy->isTilingCopy_ = true;
     return copy;

@@ -7,10 +7,12 @@
 //
 // Tiling copies share the reduced meshes of the square they copy; the
 // meshes live as long as the last square holding them.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "world/scene/SceneObject.h"
 
@@ -33,6 +35,11 @@ TexelRect texelRectOf(float uMin, float uMax, float vMin, float vMax, int width,
 // rectangle that differs from `value`.
 bool texelBytesDiffer(const TexelBytes& map, const TexelRect& rect, uint8_t value, int offset, int stride);
 
+// How the terrain's passes meet over a square in one view: each pass apart;
+// base and shadow map in one pass; base and the merged layers in one pass
+// (the rest apart); base, merged layers and shadow map in one pass.
+enum class TerrainPasses : uint8_t { Apart, BaseAndShadow, BaseAndLayers, BaseLayersAndShadow };
+
 class TerrainSplatSquare : public SceneObject {
 public:
     static constexpr int kLayerCapacity = 6;
@@ -54,8 +61,22 @@ public:
     std::shared_ptr<Mesh> buildLayerMesh(const TexelBytes& map, uint8_t value, int offset, int stride,
                                          RenderContext& context) const;
 
+    // Coarser levels of the mesh when it is a regular grid (see
+    // TerrainLevels.h): level k + 1 keeps every 2^(k + 1)-th line, with its
+    // largest height error. None otherwise.
+    void buildLevels(RenderContext& context);
+    int levelCount() const { return static_cast<int>(levels_.size()); }
+    std::span<const float> levelErrors() const { return levelErrors_; }
+    // The level the terrain draws this square at in the current view (0: the
+    // mesh itself); every pass over the square draws that geometry.
+    void setDrawnLevel(int level) { drawnLevel_ = std::clamp(level, 0, levelCount()); }
+    int drawnLevel() const { return drawnLevel_; }
+    void setDrawnPasses(TerrainPasses passes) { drawnPasses_ = passes; }
+    TerrainPasses drawnPasses() const { return drawnPasses_; }
+    Mesh* drawnGeometry() const override;
+
     // A copy placed at `offset` from this square, sharing its mesh, layer
-    // meshes and flags; not saved to file and never reflected.
+    // meshes, levels and flags; not saved to file and never reflected.
     std::unique_ptr<TerrainSplatSquare> makeTilingCopy(const Vec3& offset) const;
 
     Mesh* layerMesh(int layer) const { return layerMeshes_[static_cast<size_t>(layer)].get(); }
@@ -74,4 +95,8 @@ private:
     std::array<bool, kLayerCapacity> layerUnused_{};
     bool shadowLayerUsed_ = true;
     bool isTilingCopy_ = false;
+    std::vector<std::shared_ptr<Mesh>> levels_;
+    std::vector<float> levelErrors_;
+    int drawnLevel_ = 0;
+    TerrainPasses drawnPasses_ = TerrainPasses::Apart;
 };

@@ -153,6 +153,9 @@ public:
     Scene* scene() const { return scene_; }
     void setScene(Scene* scene) { scene_ = scene; }
     Mesh* mesh() const { return mesh_; }
+    // The geometry drawn in this view; terrain squares may draw a coarser
+    // level of their mesh, and passes laid over them must draw the same.
+    virtual Mesh* drawnGeometry() const { return mesh_; }
     Mesh* lightmapMesh() const { return lightmapMesh_; }
     void setLightmapMesh(Mesh* mesh) { lightmapMesh_ = mesh; }
     CollisionBody* collisionBody() const { return collisionBody_.get(); }

@@ -93,7 +93,7 @@ void draw(SceneObject& square, ShadowSets& sets, RenderContext& context) {
     Matrix textureMatrix = shadowTextureMatrix(scene->viewMatrix(), scene->light().sunPosition, square.shadowCentre(),
                                                square.shadowRadius(), texture.getWidth());
     shadowslots::beginProjectedTexture(context, textureMatrix, texture.getD3DTexture());
-    context.drawMeshGeometry(*square.mesh());
+    context.drawMeshGeometry(*square.drawnGeometry());
     context.setZWriteEnable(1);
     context.setZBias(0);
     shadowslots::endProjectedTexture(context);
