@@ -257,7 +257,9 @@ void TerrainSplatSet::planPasses(std::span<SceneObject* const> squares, RenderCo
         // The shadow map comes last: after every layer and the detail texture.
         const bool detail = detailTexture_ && detailPassOn && detailInRange(*square, eye);
         const bool layers = layersOver(*square);
-        const bool shade = shadow && square->shadowLayerUsed() && square->shadowLayerMesh() && !detail;
+        // Where the map has no shade its alpha is 0 and mixing it in changes
+        // nothing: one program serves shaded and plain squares alike.
+        const bool shade = shadow && !detail;
         if (layers && mergedLayers_ > 0 && square->drawnLevel() == 0)
             passes = shade && mergedLayers_ == usable ? TerrainPasses::BaseLayersAndShadow : TerrainPasses::BaseAndLayers;
         else if (!layers && shade)
