@@ -594,13 +594,12 @@ void Part::reset() {
 // --- Matrices ----------------------------------------------------------------
 
 void Part::updateRenderMatrix() {
-    Matrix rotation = rotationMatrix();
-    Vec3 p = bodyPosition();
+    // An attached part other than part 0 keeps the matrix its joint placed.
     if (aircraft_ && !detached_) {
         if (index_ == 0)
-            physics_ = translation(-record_.centreOffset) * rotation * translation(p);
+            physics_ = translation(-record_.centreOffset) * rotationMatrix() * translation(bodyPosition());
     } else {
-        physics_ = rotation * translation(p);
+        physics_ = rotationMatrix() * translation(bodyPosition());
     }
     world_ = physics_;
     followWorldMatrix();

@@ -605,7 +605,8 @@ void PhysicsScene::updateCameras() {
         PilotCamera& cam = cameras_[size_t(i)];
         StartPoint sp = startPoint(i);
         Vec3 o = sp.position - sp.direction * 10.0f;
-        o.y = std::max(surfaceHeight(o.x, o.z), objectTopAt(o)) + kEyeClearance;
+        const float ground = surfaceHeight(o.x, o.z);
+        o.y = std::max(ground, objectTopAt(o)) + kEyeClearance;
         Vec3 p = a.position();
         const Matrix& world = main->worldMatrix();
         Vec3 fwd = vec3TransformNormal({0, 0, 1}, world);
@@ -618,7 +619,7 @@ void PhysicsScene::updateCameras() {
                 clampViewToPanorama(eye, target);
                 break;
             case kViewFollow: {
-                float h = surfaceHeight(o.x, o.z) + kEyeClearance;
+                float h = ground + kEyeClearance;
                 Vec3 d{p.x - o.x, p.y - h, p.z - o.z};
                 eye = Vec3{o.x, h, o.z} + d * 0.5f;
                 float length = vec3Length(d);
