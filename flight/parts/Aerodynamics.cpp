@@ -25,21 +25,7 @@ float acosBelowRightAngleAbove() {
     return value(lo);
 }
 
-namespace {
-
-const float kMirrorAbove = acosBelowRightAngleAbove();
-
-}  // namespace
-
-float angleOfAttackDegrees(Vec3 dir, Vec3 axisA, Vec3 axisB) {
-    Vec3 d = guardedUnit(dir);
-    float m = std::clamp(vec3Dot(d, axisA), -1.0f, 1.0f);
-    float o = std::clamp(vec3Dot(d, axisB), -1.0f, 1.0f);
-    float alpha = std::asin(m) * 180.0f / kAeroPi;
-    // acos(o) in degrees below 90, without the arc cosine.
-    if (o > kMirrorAbove) alpha = alpha >= 0 ? 180.0f - alpha : -180.0f - alpha;
-    return alpha;
-}
+const float kAcosBelowRightAngleAbove = acosBelowRightAngleAbove();
 
 AeroCoefficients plainCoefficients(float alphaDegrees, float liftCo, float dragCo, float maxDragCo) {
     AeroCoefficients c;

@@ -2,6 +2,7 @@
 // The arithmetic of a part's airflow, lift, drag and damping, free of bodies
 // and scenes so that the formulas are tested on their own. Degrees where the
 // flight model's tables use them, radians elsewhere.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/math/Maths.h"
@@ -27,12 +28,23 @@ inline Vec3 guardedUnit(Vec3 v) {
     return {dropTiny(u.x), dropTiny(u.y), dropTiny(u.z)};
 }
 
+// The float t in [-1, 1] with acos(o) x 180 / pi < 90 exactly when o > t
+// (in float arithmetic, as the angle below once computed it), and its value.
+float acosBelowRightAngleAbove();
+extern const float kAcosBelowRightAngleAbove;
+
 // The angle of `dir` about the axes A and B of a body, in degrees over
 // (-180, 180]: asin(dir . A), mirrored to the far side when dir . B > 0.
-float angleOfAttackDegrees(Vec3 dir, Vec3 axisA, Vec3 axisB);
-// The float t in [-1, 1] with acos(o) x 180 / pi < 90 exactly when o > t
-// (in float arithmetic, as the angle above once computed it).
-float acosBelowRightAngleAbove();
+// Inline: every blade element takes one.
+inline float angleOfAttackDegrees(Vec3 dir, Vec3 axisA, Vec3 axisB) {
+    Vec3 d = guardedUnit(dir);
+    float m = std::clamp(vec3Dot(d, axisA), -1.0f, 1.0f);
+    float o = std::clamp(vec3Dot(d, axisB), -1.0f, 1.0f);
+    float alpha = std::asin(m) * 180.0f / kAeroPi;
+    // acos(o) in degrees below 90, without the arc cosine.
+    if (o > kAcosBelowRightAngleAbove) alpha = alpha >= 0 ? 180.0f - alpha : -180.0f - alpha;
+    return alpha;
+}
 
 struct AeroCoefficients {
     float lift = 0;

@@ -493,11 +493,6 @@ void Part::aeroForce() {
     addForceAtPoint((d * cd + lift * cl) * q, {0, 0, 0});
 }
 
-float Part::angleOfAttack(Vec3 direction, Vec3 axisA, Vec3 axisB) {
-    angleOfAttack_ = angleOfAttackDegrees(direction, axisA, axisB);
-    return angleOfAttack_;
-}
-
 void Part::aeroCoefficients(float& lift, float& drag, int& flag) {
     AeroCoefficients c = plainCoefficients(angleOfAttack_, record_.liftCo, record_.dragCo, record_.maxDragCo);
     lift = c.lift;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "flight/parts/Aerodynamics.h"
 #include "flight/physics/Ode.h"
 #include "platform/math/MathTypes.h"
 #include "platform/math/Maths.h"
@@ -183,7 +184,10 @@ public:
     void aeroForce();
     void damp(float dt);
     // Stores and answers the angle in degrees.
-    float angleOfAttack(Vec3 direction, Vec3 axisA, Vec3 axisB);
+    float angleOfAttack(Vec3 direction, Vec3 axisA, Vec3 axisB) {
+        angleOfAttack_ = angleOfAttackDegrees(direction, axisA, axisB);
+        return angleOfAttack_;
+    }
     // Lift and drag coefficients at the stored angle; the flag is 0 here.
     virtual void aeroCoefficients(float& lift, float& drag, int& flag);
     // Force and point in the part's own frame, added to the root body.
