@@ -1,7 +1,10 @@
 // Splat terrain on a device: the detail texture's fade through its mip
-// levels, and a generated landscape's layers loaded, used and drawn.
+// levels, a generated landscape's layers loaded, used and drawn, and the
+// merged pass and coarser levels drawing what the passes apart draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -107,6 +110,49 @@ TEST_F(SplatDevice, GeneratedLayersAreLoadedUsedAndDrawn) {
     EXPECT_GT(set.layerDrawCount(), 0);
     EXPECT_GT(scene->drawnCount(), 0);
     EXPECT_LT(scene->drawnCount(), scene->objectCount());
+}
+
+TEST_F(SplatDevice, MergedPassAndLevelsDrawWhatThePassesDraw) {
+    // The same view with every pass apart and every square whole, and with
+    // the merged pass and the coarser levels: the pictures differ only by
+    // rounding and by distant ridges moved by a pixel or so.
+    if (!std::filesystem::exists(std::string(SD_DIST_DIR) + "/landscapes/3d/Wales/Wales2.scn"))
+        GTEST_SKIP() << "no generated landscapes";
+    std::unique_ptr<Scene> scene;
+    std::string error;
+    LandscapeLoadOptions options;
+    options.terrainDetail = true;
+    options.terrainBump = true;
+    ASSERT_TRUE(loadLandscape(*context, SD_DIST_DIR, "Wales", 1, false, options, nullptr, worldSceneMakers(), scene,
+                              error))
+        << error;
+    TerrainSplatSet& set = scene->splatSet();
+    const StartPoint start = scene->defaultStartPoint();
+    const Vec3 eye = start.position + Vec3{0, 40, 0};
+    const Vec3 target = eye + Vec3{0.3f, -0.15f, 1};
+    auto draw = [&](bool merged) {
+        set.levelsOn = merged;
+        context->beginScene();
+        graphics->clearTargetAndZBuffer(scene->light().clearColour, 1.0f);
+        context->setProjectionTransform(
+            matrixPerspectiveFovLH(0.8f, 4.0f / 3.0f, scene->view().nearPlane, scene->view().farPlane));
+        scene->render(matrixLookAtLH(eye, target, Vec3{0, 1, 0}), eye, target, Vec3{0, 1, 0});
+        context->endScene();
+        return graphics->getD3DDevice()->readRenderTarget();
+    };
+    const std::vector<uint32_t> apart = draw(false);
+    const int apartLayers = set.layerDrawCount();
+    const std::vector<uint32_t> merged = draw(true);
+    EXPECT_EQ(set.layerDrawCount(), apartLayers) << "the same layers over the same squares";
+    ASSERT_EQ(apart.size(), merged.size());
+    size_t far = 0;
+    for (size_t i = 0; i < apart.size(); ++i) {
+        int worst = 0;
+        for (int shift : {16, 8, 0})
+            worst = std::max(worst, std::abs(int((apart[i] >> shift) & 0xFF) - int((merged[i] >> shift) & 0xFF)));
+        if (worst > 8) ++far;
+    }
+    EXPECT_LT(far, apart.size() / 200) << far << " of " << apart.size() << " pixels differ by more than 8";
 }
 
 TEST_F(SplatDevice, TerrainDetailOffTakesTheCombinedBaseAndNoLayers) {

@@ -337,6 +337,16 @@ void TerrainSplatSet::basePass(std::span<SceneObject* const> squares, RenderCont
     context.setZWriteEnable(0);
 }
 
+int TerrainSplatSet::mergedLayersOver(const TerrainSplatSquare& square) const {
+    int count = 0;
+    for (int j = 0, merged = 0; j < kLayerCapacity && merged < mergedLayers_; ++j) {
+        if (!layerTextures_[static_cast<size_t>(j)] || !coverageMaps_[static_cast<size_t>(j)]) continue;
+        ++merged;
+        count += !square.layerUnused(j) && square.layerMesh(j);
+    }
+    return count;
+}
+
 void TerrainSplatSet::mergedPass(std::span<SceneObject* const> squares, RenderContext& context, bool anyShadow) {
     GfxDevice* device = context.getDevice();
     // Stage 0 the base into temp; per layer: the layer texture into current
@@ -429,6 +439,7 @@ void TerrainSplatSet::mergedPass(std::span<SceneObject* const> squares, RenderCo
             if (!object || passesOf(object) != pass) continue;
             context.setWorldTransform(object->worldMatrix());
             context.drawMeshMaterialsOnly(*object->drawnGeometry());
+            if (layersMerged(pass)) layerDrawCount_ += mergedLayersOver(*static_cast<TerrainSplatSquare*>(object));
         }
     }
 

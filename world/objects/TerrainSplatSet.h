@@ -118,7 +118,8 @@ public:
     void draw(std::span<SceneObject* const> squares, RenderContext& context, const Vec3& eye);
     // The base pass only, each world matrix times the mirror.
     void drawReflected(std::span<SceneObject* const> squares, RenderContext& context, const Matrix& mirror);
-    // Layer meshes drawn by the last draw.
+    // Layers drawn over squares by the last draw, in their own pass or in the
+    // merged one.
     int layerDrawCount() const { return layerDrawCount_; }
 
 private:
@@ -131,6 +132,8 @@ private:
     // merged pass holds.
     void planPasses(std::span<SceneObject* const> squares, RenderContext& context, const Vec3& eye);
     void mergedPass(std::span<SceneObject* const> squares, RenderContext& context, bool anyShadow);
+    // The merged layers the layer pass would draw over the square.
+    int mergedLayersOver(const TerrainSplatSquare& square) const;
 
     std::vector<TerrainSplatSquare*> squares_;
     std::array<std::unique_ptr<Texture>, kLayerCapacity> coverageMaps_;

@@ -14,7 +14,7 @@ namespace {
 
 ShadowFaceQuery faceQuery(const SceneObject& receiver, const MeshSpaceTransform& space, const Vec3& sunPosition,
                           const Vec3& casterCentre, const ShadowPrism& meshPrism) {
-    const MeshGeometry& geometry = receiver.mesh()->getGeometry();
+    const MeshGeometry& geometry = receiver.drawnGeometry()->getGeometry();
     ShadowFaceQuery q;
     q.vertices = geometry.vertexData();
     q.indices = geometry.indexData();
