@@ -356,10 +356,12 @@ Design ez3() {
     for (int i = 0; i < 6; ++i) d.bars[i] = bars[i];
     d.livery = {{0.82f, 0.10f, 0.10f}, {0.97f, 0.97f, 0.97f}, {0.10f, 0.10f, 0.12f}, {0.55f, 0.06f, 0.06f}, "EZ-3"};
     d.eye = {0, 0.06f, 0.10f};
-    // Ground clearance 1 (2 m far from a gate) stays below the take-off
-    // height: a larger one has the pilot pull the nose up to climb, which
-    // sends a helicopter backwards into the ground.
-    d.pilot = {0, 40, 180, 1};
+    // The computer pilot climbs by raising the nose as on a plane: up to the
+    // rotor's lean that only slows the helicopter, so it keeps the ground
+    // clearance of 4 m. Stall speed 40 holds the throttle open everywhere
+    // (full throttle and the nose on the gate is its cruise); no stall angle
+    // stops its steering.
+    d.pilot = {0, 40, 180, 4};
     d.viewYaw = 40;
     d.viewPitch = 18;
     d.fuselage = {{0.165f, 0, -0.03f, 0.006f, 0.006f, 2},
