@@ -138,81 +138,123 @@ TEST_F(SampleAircraftTest, EveryPlaneGlidesTwentySecondsFromFiftyMetres) {
 }
 
 // The helicopter flown as a person flies it, with expo off so that the
-// outputs are the commands: sticks centred, throttle held.
+// outputs are the commands. Its disc leans forward by the lean, so a person
+// hovers it with the nose raised to the lean (throttle output -0.24) and
+// flies forward with the nose near level (15 m/s at output 0.2); the
+// person's small corrections hold the attitude and stop any drift, as a
+// pilot's thumbs do.
 class Helicopter : public SampleAircraftTest {
 protected:
-    static constexpr float kHover = 0.41f;
+    static constexpr float kHover = -0.24f;
+    static constexpr float kLean = 17.2f;
+    static constexpr float kIdle = -0.6f;
+    static constexpr float kForward = 0.2f;
 
-    // On the grid with its throttle at `output`; lifted 5 m and stopped at
+    // On the grid with its throttle at `output`; lifted 20 m and stopped at
     // step 150 (its rotor up to speed) unless `fromTheGround`.
     void start(float output, bool fromTheGround = false) {
         run.reset();  // one physics scene at a time
-        largestTilt = fastestYaw = 0;
-        run = fly(onTheRunway("EZ-3") + (fromTheGround ? "" : "at 150 launch p 5 0\n"));
+        run = fly(onTheRunway("EZ-3") + (fromTheGround ? "" : "at 150 launch p 20 0\n"));
         ASSERT_TRUE(run);
         heli = &run->pilot(0);
         heli->mixer().setExpoAll(false);
-        command(output, 0);
+        // On the grid the rotor idles: spun up on the ground, the leaned disc
+        // would push the skids along and tip the nose in.
+        throttle = fromTheGround ? output : kIdle;
+        sticks(0, 0);
         ground = heli->position().y;
+        for (int i = 0; i < 151; ++i) run->step();
+        throttle = output;
+        sticks(0, 0);
+        if (!fromTheGround) ground -= 20;
+        from = heli->position();
+        largestTilt = fastestYaw = largestStick = farthest = 0;
+        drift = {};
     }
-    void command(float throttle, float elevator) {
-        heli->mixer().setChannel(0, 0);
+    void sticks(float aileron, float elevator) {
+        heli->mixer().setChannel(0, int(std::lround(aileron * 1000)));
         heli->mixer().setChannel(1, int(std::lround(elevator * 1000)));
         heli->mixer().setChannel(2, int(std::lround(throttle * 1000)));
         heli->mixer().setChannel(3, 0);
     }
-    // Steps on, keeping the fastest yaw rate and the largest tilt seen.
-    void steps(int n) {
+    // Steps on with the sticks centred, or, with `person`, the person holding
+    // the nose at `pitch` degrees and the wings level, easing off any drift
+    // (and forward speed too unless `forward`). Keeps the fastest yaw rate,
+    // the largest tilt from the lean, the largest stick and the farthest
+    // drift seen.
+    void steps(int n, bool person = false, float pitch = kLean, bool forward = false) {
         for (int i = 0; i < n; ++i) {
+            if (person) {
+                const dReal* r = dBodyGetRotation(heli->mainBody());
+                const Vec3 ahead = vec3Normalize(Vec3{float(r[2]), 0, float(r[10])});
+                const Vec3 right{ahead.z, 0, -ahead.x};
+                const Vec3 v = heli->velocity();
+                const float along = vec3Dot(v, ahead), side = vec3Dot(v, right);
+                drift += Vec3{forward ? 0 : along, 0, side} * 0.02f;
+                drift = {std::clamp(drift.x, -3.0f, 3.0f), 0, std::clamp(drift.z, -3.0f, 3.0f)};
+                // Flying forward the nose also holds the height, as on a plane.
+                const float nose = pitch + (forward ? std::clamp(-3 * v.y, -10.0f, 10.0f)
+                                                    : std::clamp(4 * along + drift.x, -10.0f, 10.0f));
+                const float wings = std::clamp(4 * side + drift.z, -10.0f, 10.0f);
+                const float elevator = std::clamp(0.02f * (heli->pitchAngle() - nose), -1.0f, 1.0f);
+                const float aileron = std::clamp(-0.02f * (heli->rollAngle() - wings), -1.0f, 1.0f);
+                sticks(aileron, elevator);
+                largestStick = std::max({largestStick, std::fabs(elevator), std::fabs(aileron)});
+            }
             run->step();
-            const dReal* r = dBodyGetRotation(heli->mainBody());
-            largestTilt = std::max(largestTilt, std::acos(std::min(1.0f, float(r[5]))) * 180 / 3.14159f);
+            largestTilt = std::max({largestTilt, std::fabs(heli->pitchAngle() - kLean), std::fabs(heli->rollAngle())});
             fastestYaw = std::max(fastestYaw, std::fabs(heli->angularVelocity().y) * 180 / 3.14159f);
+            const Vec3 d = heli->position() - from;
+            farthest = std::max(farthest, std::hypot(d.x, d.z));
         }
     }
     float height() const { return heli->position().y - ground; }
 
     std::unique_ptr<FlightRun> run;
     Aircraft* heli = nullptr;
-    float ground = 0;
-    float largestTilt = 0, fastestYaw = 0;
+    float throttle = 0, ground = 0;
+    Vec3 from, drift;
+    float largestTilt = 0, fastestYaw = 0, largestStick = 0, farthest = 0;
 };
 
-TEST_F(Helicopter, HoversHandsOffAtItsHoverThrottleAndSinksOrClimbsAroundIt) {
+TEST_F(Helicopter, HoversWithSmallCorrectionsAtItsHoverThrottleAndSinksOrClimbsAroundIt) {
     struct Case {
         float output;
-        float lowest, highest;  // height change after 10 s
-        float drift;            // horizontal
-    } cases[] = {{kHover - 0.1f, -6, -1, 4}, {kHover, -0.5f, 0.5f, 1.5f}, {kHover + 0.1f, 1, 10, 4}};
+        float lowest, highest;  // height change in 10 s
+    } cases[] = {{kHover - 0.1f, -15, -4}, {kHover, -2, 2}, {kHover + 0.1f, 3, 15}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
         start(c.output);
-        steps(151);
-        const Vec3 from = heli->position();
-        largestTilt = fastestYaw = 0;
-        steps(500);
-        const Vec3 d = heli->position() - from;
-        EXPECT_GT(d.y, c.lowest);
-        EXPECT_LT(d.y, c.highest);
-        // Within a small box, nearly level, not turning, over ten seconds.
-        EXPECT_LT(std::hypot(d.x, d.z), c.drift);
-        EXPECT_LT(largestTilt, 5);
+        steps(150, true);  // the person raises the nose to the lean
+        from = heli->position();
+        largestTilt = fastestYaw = largestStick = farthest = 0;
+        steps(500, true);
+        const float dy = heli->position().y - from.y;
+        EXPECT_GT(dy, c.lowest);
+        EXPECT_LT(dy, c.highest);
+        // Within a small box, near the hover attitude, not turning, on
+        // small corrections.
+        EXPECT_LT(farthest, 6);
+        EXPECT_LT(largestTilt, 6);
+        EXPECT_LT(largestStick, 0.2f);
         EXPECT_LT(fastestYaw, 30);
         EXPECT_FALSE(heli->wrecked());
     }
 }
 
-TEST_F(Helicopter, StaysInABoxForTwentySecondsHandsOff) {
+TEST_F(Helicopter, StaysInABoxForTwentySecondsOnSmallCorrections) {
     start(kHover);
-    steps(151);
-    const Vec3 from = heli->position();
-    float farthest = 0;
+    steps(150, true);
+    from = heli->position();
+    farthest = largestStick = 0;
+    float highest = 0;
     for (int i = 0; i < 1000; ++i) {
-        steps(1);
-        const Vec3 d = heli->position() - from;
-        farthest = std::max({farthest, std::hypot(d.x, d.z), std::fabs(d.y)});
+        steps(1, true);
+        highest = std::max(highest, std::fabs(heli->position().y - from.y));
     }
-    EXPECT_LT(farthest, 3);
+    EXPECT_LT(farthest, 6);
+    EXPECT_LT(highest, 3);
+    EXPECT_LT(largestStick, 0.2f);
     EXPECT_EQ(heli->status().code, 0);
 }
 
@@ -220,13 +262,13 @@ TEST_F(Helicopter, TakesOffFromTheGroundWithoutSpinningAndStaysDownOnLowThrottle
     struct Case {
         float output;
         bool rises;
-    } cases[] = {{-0.5f, false}, {kHover + 0.1f, true}};
+    } cases[] = {{-0.6f, false}, {kHover + 0.1f, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
         start(c.output, true);
         float highest = 0;
         for (int i = 0; i < 500; ++i) {
-            steps(1);
+            steps(1, c.rises);
             highest = std::max(highest, height());
         }
         if (c.rises) EXPECT_GT(highest, 2);
@@ -236,21 +278,27 @@ TEST_F(Helicopter, TakesOffFromTheGroundWithoutSpinningAndStaysDownOnLowThrottle
     }
 }
 
-TEST_F(Helicopter, ANudgeOfForwardStickFliesItForwardAndItSettlesBack) {
+TEST_F(Helicopter, FliesForwardWithTheNoseNearLevelAndStopsWithTheNoseRaised) {
     start(kHover);
-    steps(151);
-    const Vec3 from = heli->position();
-    command(kHover, 0.1f);
-    steps(50);
-    command(kHover + 0.03f, 0);
-    steps(400);
-    // Forward along its nose (+z on the grid) at a few metres a second,
-    // still in the air, tilting back toward level as the speed builds.
-    EXPECT_GT(heli->velocity().z, 2);
-    EXPECT_LT(heli->velocity().z, 8);
-    EXPECT_GT(heli->position().z - from.z, 10);
-    EXPECT_GT(height(), 2);
-    EXPECT_LT(largestTilt, 8);
+    steps(150, true);
+    throttle = kForward;
+    const float startHeight = heli->position().y;
+    steps(1000, true, 5, true);
+    const float speed = heli->velocity().z;
+    const float dy = heli->position().y - startHeight;
+    // The nose raised to the lean slows it, never backwards.
+    float slowest = speed;
+    for (int i = 0; i < 750; ++i) {
+        steps(1, true);
+        slowest = std::min(slowest, heli->velocity().z);
+    }
+    EXPECT_GT(speed, 8);
+    EXPECT_LT(speed, 20);
+    EXPECT_GT(dy, -10);
+    EXPECT_LT(dy, 20);
+    EXPECT_GT(slowest, -2);
+    EXPECT_LT(std::fabs(heli->velocity().z), 1);
+    EXPECT_LT(fastestYaw, 30);
     EXPECT_FALSE(heli->wrecked());
 }
 

@@ -356,10 +356,12 @@ Design ez3() {
     for (int i = 0; i < 6; ++i) d.bars[i] = bars[i];
     d.livery = {{0.82f, 0.10f, 0.10f}, {0.97f, 0.97f, 0.97f}, {0.10f, 0.10f, 0.12f}, {0.55f, 0.06f, 0.06f}, "EZ-3"};
     d.eye = {0, 0.06f, 0.10f};
-    // Ground clearance 1 (2 m far from a gate) stays below the take-off
-    // height: a larger one has the pilot pull the nose up to climb, which
-    // sends a helicopter backwards into the ground.
-    d.pilot = {0, 40, 180, 1};
+    // The computer pilot climbs by raising the nose as on a plane: up to the
+    // rotor's lean that only slows the helicopter, so it keeps the ground
+    // clearance of 4 m. Stall speed 40 holds the throttle open everywhere
+    // (full throttle and the nose on the gate is its cruise); no stall angle
+    // stops its steering.
+    d.pilot = {0, 40, 180, 4};
     d.viewYaw = 40;
     d.viewPitch = 18;
     d.fuselage = {{0.165f, 0, -0.03f, 0.006f, 0.006f, 2},
@@ -382,7 +384,7 @@ Design ez3() {
     body.mass = 1.0f;
     body.moi = {0.04f, 0.05f, 0.03f};
     body.area = 0.04f;
-    body.dragCo = 0.5f;
+    body.dragCo = 0.3f;
     body.liftCo = 0.1f;
     body.material = 1;
     d.parts.push_back(body);
@@ -402,7 +404,7 @@ Design ez3() {
     motor.subtype = 2;
     motor.role = 8;
     motor.kind = 3;
-    motor.maxRpm = 19000;
+    motor.maxRpm = 35000;
     motor.power = 0.5f;
     motor.tankIndex = 1;
     motor.sound = "electric.wav";
@@ -412,23 +414,28 @@ Design ez3() {
     motor.exhaust = motor.offset;
     d.parts.push_back(motor);
 
-    // A rotor has no attitude stiffness of its own: the hub sits over the
-    // centre of mass to a few hundredths of a millimetre, so that at the
-    // hover throttle (output 0.41) the thrust, the tail rotor's own torque
-    // and the flap-back couple leave no pitch torque, and it leans 1.1
-    // degrees so that its push balances the tail rotor's rolling torque. The
-    // precession damps the body's pitch and roll rates; the flap-back tilts
-    // it back from any drift. The tail rotor holds no heading of its own
-    // (role 5: the heading gyro fights the main rotor's slipstream through
-    // it); its pitch range is centred on the main rotor's torque and the
-    // spin damping holds what is left.
-    PartDesign main = plainPart("rotor", Shape::MainRotor, {0, 0.25f, 0.00002f});
+    // A rotor has no attitude stiffness of its own, and its blades feel only
+    // the flow along its axis: flying along its disc costs nothing, flying
+    // through it costs thrust. The disc leans 17 degrees forward, so that
+    // nose-level flight (the computer pilot's, the nose on the next gate)
+    // at full throttle runs at 15-20 m/s holding its height, and the nose
+    // raised to the lean hovers (a person's hover, output -0.23). The hub
+    // sits on the line from the centre of mass along the rotor's axis, so
+    // that the thrust leaves no pitch torque; the motor's 35000 rpm give the
+    // blades the speed to take the flow through the leaned disc. The disc
+    // also leans 1.1 degrees sideways so that its push balances the tail
+    // rotor's rolling torque. The precession damps the body's pitch and roll
+    // rates; the flap-back tilts it back from any drift. The tail rotor holds
+    // no heading of its own (role 5: the heading gyro fights the main
+    // rotor's slipstream through it); its pitch range is centred on the main
+    // rotor's torque and the spin damping holds what is left.
+    PartDesign main = plainPart("rotor", Shape::MainRotor, {0, 0.25f, 0.0773f});
     main.type = 4;
     main.subtype = 5;
     main.role = 5;
     main.parent = 2;
     main.engineIndex = 2;
-    main.inc = 0;
+    main.inc = 0.3f;
     main.di = 0.0193f;
     main.rotorMode = 3;
     main.span = 0.35f;

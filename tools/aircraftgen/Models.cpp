@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/Maths.h"
 #include "world/collision/GenericShape.h"
 #include "world/collision/ShapeBounds.h"
 #include "world/collision/ShapeFile.h"
@@ -93,7 +94,12 @@ void heliBody(MeshKit& kit, const Design& d) {
               {-0.12f, 0, 0.07f, 0.004f, 0.003f, 2}},
              16, {0.2f, 0.0f, 0.4f, 0.1f});
     kit.material("", kMetal, 50, {0.8f, 0.8f, 0.8f, 1});
-    kit.tube({{0, 0.1f, 0.0f}, {0, 0.236f, 0.0f}}, 0.005f, 10);
+    // The mast leans with the rotor, along its axis down from the head.
+    for (const PartDesign& p : d.parts) {
+        if (p.shape != Shape::MainRotor) continue;
+        const Vec3 axis{0, std::cos(p.inc), std::sin(p.inc)};
+        kit.tube({p.offset - axis * 0.15f, p.offset - axis * 0.014f}, 0.005f, 10);
+    }
     // The fin at the end of the boom, on the side away from the tail rotor.
     skin(kit, d);
     MeshKit::Panel fin;
