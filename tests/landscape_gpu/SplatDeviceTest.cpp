@@ -37,6 +37,31 @@ protected:
         window.reset();
     }
 
+    // Loads a generated landscape's course with or without terrain detail
+    // (and bump mapping with it); false when the content was not made.
+    bool loadGenerated(const char* landscape, int course, bool detail, std::unique_ptr<Scene>& scene) {
+        const std::string file = std::string(SD_DIST_DIR) + "/landscapes/3d/" + landscape + "/" + landscape +
+                                 std::to_string(course + 1) + ".scn";
+        if (!std::filesystem::exists(file)) return false;
+        std::string error;
+        LandscapeLoadOptions options;
+        options.terrainDetail = detail;
+        options.terrainBump = detail;
+        const bool loaded =
+            loadLandscape(*context, SD_DIST_DIR, landscape, course, false, options, nullptr, worldSceneMakers(), scene,
+                          error);
+        EXPECT_TRUE(loaded) << error;
+        return loaded;
+    }
+    void drawView(Scene& scene, const Vec3& eye, const Vec3& target) {
+        context->beginScene();
+        graphics->clearTargetAndZBuffer(scene.light().clearColour, 1.0f);
+        context->setProjectionTransform(
+            matrixPerspectiveFovLH(0.8f, 4.0f / 3.0f, scene.view().nearPlane, scene.view().farPlane));
+        scene.render(matrixLookAtLH(eye, target, Vec3{0, 1, 0}), eye, target, Vec3{0, 1, 0});
+        context->endScene();
+    }
+
     std::unique_ptr<Window> window;
     std::unique_ptr<GraphicsDevice> graphics;
     std::unique_ptr<RenderContext> context;
@@ -68,16 +93,9 @@ TEST_F(SplatDevice, DetailFadesFromItsFadeLevelOn) {
 }
 
 TEST_F(SplatDevice, GeneratedLayersAreLoadedUsedAndDrawn) {
-    if (!std::filesystem::exists(std::string(SD_DIST_DIR) + "/landscapes/3d/Siberia/Siberia2.scn"))
-        GTEST_SKIP() << "no generated landscapes";
     std::unique_ptr<Scene> scene;
-    std::string error;
-    LandscapeLoadOptions options;
-    options.terrainDetail = true;
-    options.terrainBump = true;
-    ASSERT_TRUE(loadLandscape(*context, SD_DIST_DIR, "Siberia", 1, false, options, nullptr, worldSceneMakers(), scene,
-                              error))
-        << error;
+    if (!loadGenerated("Siberia", 1, true, scene)) GTEST_SKIP() << "no generated landscapes";
+    ASSERT_TRUE(scene);
     TerrainSplatSet& set = scene->splatSet();
     ASSERT_EQ(set.layerCount(), 2);
     ASSERT_NE(set.baseTexture(), nullptr);
@@ -102,11 +120,7 @@ TEST_F(SplatDevice, GeneratedLayersAreLoadedUsedAndDrawn) {
     const StartPoint start = scene->defaultStartPoint();
     Vec3 eye = start.position + Vec3{0, 60, 0};
     Vec3 target = eye + Vec3{0, -0.3f, 1};
-    context->beginScene();
-    graphics->clearTargetAndZBuffer(scene->light().clearColour, 1.0f);
-    context->setProjectionTransform(matrixPerspectiveFovLH(0.8f, 4.0f / 3.0f, scene->view().nearPlane, scene->view().farPlane));
-    scene->render(matrixLookAtLH(eye, target, Vec3{0, 1, 0}), eye, target, Vec3{0, 1, 0});
-    context->endScene();
+    drawView(*scene, eye, target);
     EXPECT_GT(set.layerDrawCount(), 0);
     EXPECT_GT(scene->drawnCount(), 0);
     EXPECT_LT(scene->drawnCount(), scene->objectCount());
@@ -116,28 +130,16 @@ TEST_F(SplatDevice, MergedPassAndLevelsDrawWhatThePassesDraw) {
     // The same view with every pass apart and every square whole, and with
     // the merged pass and the coarser levels: the pictures differ only by
     // rounding and by distant ridges moved by a pixel or so.
-    if (!std::filesystem::exists(std::string(SD_DIST_DIR) + "/landscapes/3d/Wales/Wales2.scn"))
-        GTEST_SKIP() << "no generated landscapes";
     std::unique_ptr<Scene> scene;
-    std::string error;
-    LandscapeLoadOptions options;
-    options.terrainDetail = true;
-    options.terrainBump = true;
-    ASSERT_TRUE(loadLandscape(*context, SD_DIST_DIR, "Wales", 1, false, options, nullptr, worldSceneMakers(), scene,
-                              error))
-        << error;
+    if (!loadGenerated("Wales", 1, true, scene)) GTEST_SKIP() << "no generated landscapes";
+    ASSERT_TRUE(scene);
     TerrainSplatSet& set = scene->splatSet();
     const StartPoint start = scene->defaultStartPoint();
     const Vec3 eye = start.position + Vec3{0, 40, 0};
     const Vec3 target = eye + Vec3{0.3f, -0.15f, 1};
     auto draw = [&](bool merged) {
         set.levelsOn = merged;
-        context->beginScene();
-        graphics->clearTargetAndZBuffer(scene->light().clearColour, 1.0f);
-        context->setProjectionTransform(
-            matrixPerspectiveFovLH(0.8f, 4.0f / 3.0f, scene->view().nearPlane, scene->view().farPlane));
-        scene->render(matrixLookAtLH(eye, target, Vec3{0, 1, 0}), eye, target, Vec3{0, 1, 0});
-        context->endScene();
+        drawView(*scene, eye, target);
         return graphics->getD3DDevice()->readRenderTarget();
     };
     const std::vector<uint32_t> apart = draw(false);
@@ -156,15 +158,9 @@ TEST_F(SplatDevice, MergedPassAndLevelsDrawWhatThePassesDraw) {
 }
 
 TEST_F(SplatDevice, TerrainDetailOffTakesTheCombinedBaseAndNoLayers) {
-    if (!std::filesystem::exists(std::string(SD_DIST_DIR) + "/landscapes/3d/Wales/Wales1.scn"))
-        GTEST_SKIP() << "no generated landscapes";
     std::unique_ptr<Scene> scene;
-    std::string error;
-    LandscapeLoadOptions options;
-    options.terrainDetail = false;
-    ASSERT_TRUE(loadLandscape(*context, SD_DIST_DIR, "Wales", 0, false, options, nullptr, worldSceneMakers(), scene,
-                              error))
-        << error;
+    if (!loadGenerated("Wales", 0, false, scene)) GTEST_SKIP() << "no generated landscapes";
+    ASSERT_TRUE(scene);
     TerrainSplatSet& set = scene->splatSet();
     EXPECT_NE(set.baseTexture(), nullptr);
     EXPECT_EQ(scene->terrainShadowMap(), nullptr);
