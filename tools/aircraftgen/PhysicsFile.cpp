@@ -187,7 +187,7 @@ struct CourseFlying {
 };
 constexpr CourseFlying kCourseFlying[] = {
     {"ZI-1", 15, 1, 15, 25}, {"EZ-2", 5, 1, 15, 25}, {"EZ-4", 5, 1, 15, 25},
-    {"EZ-5", 15, 0.6f, 20, 30}, {"EZ-6", 15, 0.6f, 25, 30},
+    {"EZ-5", 10, 0.6f, 15, 25}, {"EZ-6", 15, 0.6f, 25, 30},
 };
 
 }  // namespace
