@@ -292,6 +292,11 @@ Design ez4() {
     return plane(n);
 }
 
+// The rocket's fuel lasts 545 s of burn (1.1 a second): beyond two laps of
+// the longest course, so the glider never meets the highest gates with the
+// motor out.
+// The two fast planes keep 12 m over the ground, not 8: at their speed a
+// smaller clearance starts the pull-out from a dive too late.
 Design ez5() {
     PlaneNumbers n{
         "EZ-5", 2, "Rocket glider", {85, 95, 50, 80, 0, 0},
@@ -299,7 +304,7 @@ Design ez5() {
         {0.3f, 0.03f, 0}, 0.13f, -0.0349f, 0.6f, 0.17f, 0.10f, 0.14f, 0,
         {0, 0.03f, -0.85f}, 0.36f, 0.09f, 0.07f,
         {0, 0.085f, -0.88f}, 0.14f, 0.12f, 0.07f,
-        4, 18000, 1, 6.5f, 1, 0.1f, 1, 400, {0, 0, 0.04f}, {0, 0.035f, -0.14f}, true,
+        4, 18000, 1, 6.5f, 1, 0.1f, 1, 600, {0, 0, 0.04f}, {0, 0.035f, -0.14f}, true,
         0, 0, 0,
         {0.09f, -0.07f, -0.04f}, 0.035f, {0, -0.07f, 0.20f}, 0.035f, 1,
         "rocket.wav",
@@ -318,7 +323,7 @@ Design ez5() {
                   {0.0f, 0, 0.028f, 0.004f, 0.003f, 2.0f}}),
         {{0.96f, 0.96f, 0.94f}, {0.98f, 0.42f, 0.05f}, {0.12f, 0.12f, 0.14f}, {0.85f, 0.86f, 0.88f}, "EZ-5"},
         {0, 0.06f, 0.12f},
-        {15, 12, 10, 8}};
+        {15, 12, 10, 12}};
     return plane(n);
 }
 
@@ -348,7 +353,7 @@ Design ez6() {
                   {-0.24f, 0, 0.03f, 0.003f, 0.002f, 2.0f}}),
         {{0.10f, 0.62f, 0.22f}, {0.06f, 0.06f, 0.07f}, {0.98f, 0.98f, 0.98f}, {0.06f, 0.35f, 0.12f}, "EZ-6"},
         {0, 0.07f, 0.0f},
-        {15, 12, 10, 8}};
+        {15, 12, 10, 12}};
     return plane(n);
 }
 
