@@ -23,6 +23,10 @@ struct PlaneNumbers {
     // Main wing panels.
     Vec3 panel;
     float dihedral, incidence, panelSpan, rootChord, tipChord, aileronGain;
+    // The left panel's incidence less the right one's (radians; negative
+    // sets the left leading edge higher): rigged to hold the wings level
+    // against the propeller's torque at full power.
+    float rollTrim;
     // Tail.
     Vec3 tailplane;
     float tailSpan, tailRoot, tailTip;
@@ -31,6 +35,9 @@ struct PlaneNumbers {
     // Power: engine kind 1 piston, 3 electric, 4 rocket.
     int engineKind;
     float maxRpm, power, rocketThrust, fuelRate;
+    // The thrust line's tilt below the fuselage axis (radians): downthrust
+    // keeps full power from pitching the nose up.
+    float downthrust;
     int fuelType;
     float capacity;
     Vec3 tank, engine;
@@ -102,15 +109,16 @@ Design plane(const PlaneNumbers& n) {
                                 n.panelSpan, n.rootChord, n.tipChord, n.aileronGain, 2000);
         w.side = side;
         w.di = n.dihedral * side;
-        w.inc = n.incidence;
+        w.inc = n.incidence + 0.5f * n.rollTrim * float(-side);
         w.inputs = {{0, side}};
         d.parts.push_back(w);
     }
     PartDesign tp = wingPart("tailplane", Shape::Tailplane, n.tailplane, n.tailSpan, n.tailRoot, n.tailTip, 0.3f, 1000);
     tp.inputs = {{1, 1}};
-    // Leading edge 2 degrees down: with the wing's 3 degrees up, the
+    // Leading edge 2 degrees down: with the wing's 2 or 3 degrees up, the
     // decalage trims the plane below its full-power speed, so it climbs on
-    // throttle alone and glides with the motor off.
+    // throttle alone and glides with the motor off (downthrust keeps the
+    // climb from pitching up into a loop).
     tp.inc = 0.035f;
     d.parts.push_back(tp);
     PartDesign fin = wingPart("fin", Shape::Fin, n.fin, n.finHeight, n.finRoot, n.finTip, 0.3f, 1000);
@@ -134,7 +142,7 @@ Design plane(const PlaneNumbers& n) {
     eng.type = 3;
     eng.subtype = 2;
     eng.role = 8;
-    eng.inc = kHalfPi;  // the engine pushes along its own +y
+    eng.inc = kHalfPi + n.downthrust;  // the engine pushes along its own +y
     eng.kind = n.engineKind;
     eng.maxRpm = n.maxRpm;
     eng.power = n.power;
@@ -157,7 +165,7 @@ Design plane(const PlaneNumbers& n) {
         prop.role = 5;
         prop.parent = engineIndex;
         prop.engineIndex = engineIndex;
-        prop.inc = kHalfPi;
+        prop.inc = kHalfPi + n.downthrust;
         prop.rotorMode = 1;
         prop.propDiameter = n.propDiameter;
         prop.propPitch = n.propPitch;
@@ -200,11 +208,11 @@ Design zi1() {
     PlaneNumbers n{
         "ZI-1", 0, "Trainer", {35, 40, 80, 20, 0, 0},
         1.2f, {0.07f, 0.13f, 0.07f}, 0.03f, 0.2f, 0.3f,
-        {0.35f, 0.05f, 0}, 0.0698f, -0.0524f, 0.7f, 0.22f, 0.18f, 0.15f,
+        {0.35f, 0.05f, 0}, 0.14f, -0.0524f, 0.7f, 0.22f, 0.18f, 0.15f, -0.0015f,
         {0, 0.02f, -0.75f}, 0.45f, 0.12f, 0.12f,
         {0, 0.10f, -0.78f}, 0.18f, 0.14f, 0.14f,
-        3, 7600, 0.2f, 1, 1, 2, 900, {0, 0, 0.10f}, {0, 0, 0.30f}, false,
-        0.36f, 8, 7,
+        3, 7600, 0.24f, 1, 1, 0.06f, 2, 900, {0, 0, 0.10f}, {0, 0, 0.30f}, false,
+        0.36f, 8, 8,
         {0.15f, -0.17f, -0.06f}, 0.045f, {0, -0.17f, 0.28f}, 0.04f, 1,
         "electric.wav",
         sections({{0.345f, 0, -0.005f, 0.028f, 0.03f, 2.4f},
@@ -229,11 +237,11 @@ Design ez2() {
     PlaneNumbers n{
         "EZ-2", 0, "Trainer", {45, 45, 70, 30, 0, 0},
         1.5f, {0.10f, 0.19f, 0.10f}, 0.035f, 0.2f, 0.3f,
-        {0.375f, 0.06f, 0}, 0.0698f, -0.0524f, 0.75f, 0.26f, 0.19f, 0.15f,
+        {0.375f, 0.06f, 0}, 0.14f, -0.0524f, 0.75f, 0.26f, 0.19f, 0.15f, -0.0015f,
         {0, 0.02f, -0.85f}, 0.55f, 0.14f, 0.11f,
         {0, 0.11f, -0.89f}, 0.20f, 0.17f, 0.10f,
-        1, 7300, 0.3f, 1, 1, 1, 900, {0, 0, 0.14f}, {0, 0, 0.33f}, true,
-        0.40f, 9, 7,
+        1, 7300, 0.35f, 1, 1, 0.06f, 1, 900, {0, 0, 0.14f}, {0, 0, 0.33f}, true,
+        0.40f, 9, 8,
         {0.17f, -0.19f, -0.06f}, 0.05f, {0, -0.19f, 0.30f}, 0.042f, 1,
         "piston.wav",
         sections({{0.385f, 0, -0.004f, 0.03f, 0.032f, 2.4f},
@@ -258,10 +266,10 @@ Design ez4() {
     PlaneNumbers n{
         "EZ-4", 1, "Sport", {65, 65, 65, 55, 0, 0},
         1.4f, {0.09f, 0.17f, 0.09f}, 0.03f, 0.18f, 0.3f,
-        {0.36f, -0.045f, 0.02f}, 0.087f, -0.0436f, 0.72f, 0.24f, 0.16f, 0.18f,
+        {0.36f, -0.045f, 0.02f}, 0.14f, -0.0436f, 0.72f, 0.24f, 0.16f, 0.18f, -0.0015f,
         {0, 0.01f, -0.78f}, 0.5f, 0.13f, 0.10f,
         {0, 0.095f, -0.81f}, 0.17f, 0.16f, 0.09f,
-        1, 7000, 0.35f, 1, 1, 1, 900, {0, 0, 0.14f}, {0, 0, 0.30f}, true,
+        1, 7000, 0.35f, 1, 1, 0.06f, 1, 900, {0, 0, 0.14f}, {0, 0, 0.30f}, true,
         0.37f, 9, 7,
         {0.16f, -0.18f, -0.06f}, 0.045f, {0, -0.18f, 0.25f}, 0.04f, 1,
         "piston.wav",
@@ -284,14 +292,19 @@ Design ez4() {
     return plane(n);
 }
 
+// The rocket's fuel lasts 545 s of burn (1.1 a second): beyond two laps of
+// the longest course, so the glider never meets the highest gates with the
+// motor out.
+// The two fast planes keep 12 m over the ground, not 8: at their speed a
+// smaller clearance starts the pull-out from a dive too late.
 Design ez5() {
     PlaneNumbers n{
         "EZ-5", 2, "Rocket glider", {85, 95, 50, 80, 0, 0},
         0.9f, {0.06f, 0.10f, 0.05f}, 0.02f, 0.15f, 0.3f,
-        {0.3f, 0.03f, 0}, 0.07f, -0.0349f, 0.6f, 0.17f, 0.10f, 0.18f,
+        {0.3f, 0.03f, 0}, 0.13f, -0.0349f, 0.6f, 0.17f, 0.10f, 0.14f, 0,
         {0, 0.03f, -0.85f}, 0.36f, 0.09f, 0.07f,
         {0, 0.085f, -0.88f}, 0.14f, 0.12f, 0.07f,
-        4, 18000, 1, 6.5f, 1, 1, 400, {0, 0, 0.04f}, {0, 0.035f, -0.14f}, true,
+        4, 18000, 1, 6.5f, 1, 0.1f, 1, 600, {0, 0, 0.04f}, {0, 0.035f, -0.14f}, true,
         0, 0, 0,
         {0.09f, -0.07f, -0.04f}, 0.035f, {0, -0.07f, 0.20f}, 0.035f, 1,
         "rocket.wav",
@@ -310,7 +323,7 @@ Design ez5() {
                   {0.0f, 0, 0.028f, 0.004f, 0.003f, 2.0f}}),
         {{0.96f, 0.96f, 0.94f}, {0.98f, 0.42f, 0.05f}, {0.12f, 0.12f, 0.14f}, {0.85f, 0.86f, 0.88f}, "EZ-5"},
         {0, 0.06f, 0.12f},
-        {15, 12, 10, 8}};
+        {15, 12, 10, 12}};
     return plane(n);
 }
 
@@ -318,10 +331,10 @@ Design ez6() {
     PlaneNumbers n{
         "EZ-6", 2, "Pylon racer", {100, 85, 55, 90, 0, 0},
         1.1f, {0.06f, 0.11f, 0.06f}, 0.02f, 0.12f, 0.3f,
-        {0.275f, -0.01f, 0.02f}, 0.07f, -0.0349f, 0.55f, 0.23f, 0.14f, 0.2f,
+        {0.275f, -0.01f, 0.02f}, 0.1f, -0.0349f, 0.55f, 0.23f, 0.14f, 0.2f, -0.0005f,
         {0, 0.012f, -0.68f}, 0.38f, 0.11f, 0.08f,
         {0, 0.075f, -0.70f}, 0.14f, 0.15f, 0.08f,
-        3, 11000, 0.4f, 1, 1, 2, 900, {0, 0, 0.08f}, {0, 0, 0.29f}, false,
+        3, 11000, 0.4f, 1, 1, 0.1f, 2, 900, {0, 0, 0.08f}, {0, 0, 0.29f}, false,
         0.35f, 7, 8,
         {0.13f, -0.15f, -0.05f}, 0.035f, {0, -0.15f, 0.24f}, 0.032f, 1,
         "electric.wav",
@@ -340,7 +353,7 @@ Design ez6() {
                   {-0.24f, 0, 0.03f, 0.003f, 0.002f, 2.0f}}),
         {{0.10f, 0.62f, 0.22f}, {0.06f, 0.06f, 0.07f}, {0.98f, 0.98f, 0.98f}, {0.06f, 0.35f, 0.12f}, "EZ-6"},
         {0, 0.07f, 0.0f},
-        {15, 12, 10, 8}};
+        {15, 12, 10, 12}};
     return plane(n);
 }
 

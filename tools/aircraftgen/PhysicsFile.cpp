@@ -180,14 +180,17 @@ namespace {
 // sample round all sixteen courses and counting the races finished with no
 // reset. Lower divisors than the defaults steer harder towards the gates:
 // the slow climbers need the hardest pull, and a gentler take-off pitch
-// suits the planes that leave the ground fastest.
+// suits the planes that leave the ground fastest. The pylon racer levels its
+// wings least: with more its roll swings past 80 degrees, and where it meets
+// a gate so banked the full pull towards a next gate behind it becomes a
+// dive into the ground.
 struct CourseFlying {
     const char* name;
     float takeOffAngle, waypointStability, rollSensitivity, pitchSensitivity;
 };
 constexpr CourseFlying kCourseFlying[] = {
     {"ZI-1", 15, 1, 15, 25}, {"EZ-2", 5, 1, 15, 25}, {"EZ-4", 5, 1, 15, 25},
-    {"EZ-5", 5, 1, 30, 30}, {"EZ-6", 15, 0.6f, 25, 30},
+    {"EZ-5", 10, 0.6f, 15, 25}, {"EZ-6", 15, 0.4f, 25, 30},
 };
 
 }  // namespace

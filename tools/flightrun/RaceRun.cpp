@@ -263,6 +263,9 @@ bool parseRaceScript(std::string_view text, const std::string& name, RaceScript&
             }
         } else if (word == "clean") {
             ok = reader.readIntIn(out.cleanFloor, 0, 100000, "a race count");
+        } else if (word == "learned") {
+            ok = reader.readFloat(out.learnedPercent, "a per cent") &&
+                 (out.learnedPercent >= 0 && out.learnedPercent <= 100 ? true : reader.fail("a per cent within 0..100"));
         } else if (word == "replay") {
             out.replay = true;
         } else if (word == "trace") {
@@ -272,7 +275,7 @@ bool parseRaceScript(std::string_view text, const std::string& name, RaceScript&
             ok = reader.readIntIn(seed, 0, 2147483647, "a seed");
             out.seed = static_cast<uint32_t>(seed);
         } else {
-            ok = reader.fail("a race line (race, courses, pilot, learn, minutes, seed, trace, replay, clean)");
+            ok = reader.fail("a race line (race, courses, pilot, learn, learned, minutes, seed, trace, replay, clean)");
         }
         if (ok && reader.next(value)) ok = reader.fail("the end of the line");
         if (!ok) {
@@ -285,6 +288,10 @@ bool parseRaceScript(std::string_view text, const std::string& name, RaceScript&
         return false;
     }
     return true;
+}
+
+bool learningHolds(const RaceResult& first, const RaceResult& last, float percent) {
+    return last.crashes <= first.crashes && last.seconds <= first.seconds * (1 + percent / 100);
 }
 
 std::string raceResultLine(const RaceScript& script, const RaceResult& r, int race) {
@@ -356,6 +363,7 @@ bool runCourse(const RaceScript& script, std::vector<RaceResult>& results, std::
             folder = copy.string();
         }
         bool ok = true;
+        const size_t firstRace = results.size();
         for (int race = 0; race < script.races && ok; ++race) {
             RaceResult result;
             ok = flyRace(script, name, folder, result, error);
@@ -371,6 +379,24 @@ bool runCourse(const RaceScript& script, std::vector<RaceResult>& results, std::
             fs::remove_all(copy, ec);
         }
         if (!ok) return false;
+        if (script.learnedPercent >= 0 && results.size() > firstRace) {
+            const RaceResult& first = results[firstRace];
+            const RaceResult& last = results.back();
+            const bool holds = learningHolds(first, last, script.learnedPercent);
+            char buffer[160];
+            std::snprintf(buffer, sizeof buffer, "learned %s %d %s crashes %d to %d time %.2f to %.2f %s",
+                          script.landscape.c_str(), script.course, name.c_str(), first.crashes, last.crashes,
+                          static_cast<double>(first.seconds), static_cast<double>(last.seconds),
+                          holds ? "holds" : "fails");
+            std::printf("%s\n", buffer);
+            std::fflush(stdout);
+            if (!holds) {
+                std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(script.learnedPercent));
+                error = "the last of " + std::to_string(script.races) + " races of " + name +
+                        " has more crashes than the first or a time more than " + buffer + " % above it";
+                return false;
+            }
+        }
     }
     return true;
 }

@@ -31,6 +31,10 @@ struct RaceScript {
     // The run fails unless at least this many races finish every lap with
     // no reset (-1: no such check).
     int cleanFloor = -1;
+    // With `learn`: the run fails unless each aircraft's last race has no
+    // more crashes than its first and a time at most this many per cent
+    // above it (-1: no such check).
+    float learnedPercent = -1;
 };
 
 struct RaceResult {
@@ -61,5 +65,8 @@ bool parseRaceScript(std::string_view text, const std::string& name, RaceScript&
 // each; one line per race on stdout. False with `error` when a landscape or
 // aircraft does not load, or when fewer races than `cleanFloor` are clean.
 bool runRaceScript(const RaceScript& script, std::vector<RaceResult>& results, std::string& error);
+// The learning condition: the last race no worse in crashes than the first
+// and at most `percent` per cent slower.
+bool learningHolds(const RaceResult& first, const RaceResult& last, float percent);
 std::string raceResultLine(const RaceScript& script, const RaceResult& result, int race);
 std::string replayResultLine(const RaceScript& script, const RaceResult& result, int race);
