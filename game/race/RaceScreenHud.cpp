@@ -51,13 +51,26 @@ uint32_t withAlpha(uint32_t rgb, int32_t alpha) { return static_cast<uint32_t>(a
 
 const Part* mainPart(const Aircraft& aircraft) { return aircraft.part(0); }
 
-// The pitch ladder shows a window of its texture.
+// The pitch ladder shows a window of its texture. Pitch runs 0..360, so the
+// window reaches up to v 1.7 and down below 0: the texture repeats down the
+// tape (v 1 is pitch 180 again), where clamping would stretch its last row
+// into a solid bar.
 class TapeElement : public ScreenElement {
 public:
-    using ScreenElement::ScreenElement;
+    TapeElement(float x, float y, float width, float height, GraphicsDevice* graphicsDevice, Texture* texture)
+        : ScreenElement(x, y, width, height, graphicsDevice, texture, nullptr) {
+        clampTexture = false;
+    }
     void showWindow(float v0, float v1) {
         vertices[0].v = vertices[1].v = v0;
         vertices[2].v = vertices[3].v = v1;
+    }
+    Result draw(GraphicsDevice* graphicsDevice, uint32_t colour) override {
+        if (GfxDevice* d = graphicsDevice ? graphicsDevice->getD3DDevice() : nullptr) {
+            d->setTextureStageState(0, GFXTSS_ADDRESSU, GFXTADDRESS_CLAMP);
+            d->setTextureStageState(0, GFXTSS_ADDRESSV, GFXTADDRESS_WRAP);
+        }
+        return ScreenElement::draw(graphicsDevice, colour);
     }
 };
 
@@ -113,8 +126,7 @@ Result RaceScreen::loadHud() {
     flashOverlay_ = element(0, 0, 1, 1, nullptr);
     checkArrow_ = element(0.47f, 0.25f, 0.06f, 0.08f, arrowTexture_.get());
     horizonBar_ = element(0.3f, 0.498f, 0.4f, 0.004f, hBarTexture_.get());
-    pitchTape_ = std::make_unique<TapeElement>(0.7f, 0.25f, 0.032f, 0.5f, theGraphicsDevice, tapeTexture_.get(),
-                                               nullptr);
+    pitchTape_ = std::make_unique<TapeElement>(0.7f, 0.25f, 0.032f, 0.5f, theGraphicsDevice, tapeTexture_.get());
     gunTarget_ = element(0.455f, 0.44f, 0.09f, 0.12f, targetTexture_.get());
     speedometer_ = std::make_unique<DialGauge>(0.8f, 0.734f, 0.2f, 0.266f, theGraphicsDevice, speedoTexture_.get(),
                                                needleTexture_.get());
