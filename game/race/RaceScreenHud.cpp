@@ -52,9 +52,9 @@ uint32_t withAlpha(uint32_t rgb, int32_t alpha) { return static_cast<uint32_t>(a
 const Part* mainPart(const Aircraft& aircraft) { return aircraft.part(0); }
 
 // The pitch ladder shows a window of its texture. Pitch runs 0..360, so the
-// window reaches up to v 1.7 and down below 0: the texture repeats down the
-// tape (v 1 is pitch 180 again), where clamping would stretch its last row
-// into a solid bar.
+// window lies between v 0.3 and 1.7; the texture's rows hold -180..180, so it
+// repeats down the tape (v 1.5 is pitch 360, that is 0) where clamping would
+// stretch its last row into a solid bar.
 class TapeElement : public ScreenElement {
 public:
     TapeElement(float x, float y, float width, float height, GraphicsDevice* graphicsDevice, Texture* texture)
