@@ -274,6 +274,9 @@ private:
     // A loop over a list of the scene's objects, sorted into object order.
     void beginDynamicObjectLoop(const std::vector<SceneObject*>& objects);
     void endObjectLoop();
+    // Visits the innermost loop's snapshot, then ends that loop.
+    template <class Fn>
+    void runObjectLoop(Fn& fn);
     // Leaves a loop, a pair's contacts or a render; the last to leave deletes
     // what was handed to deleteObject meanwhile.
     void leaveBusy();
@@ -358,28 +361,27 @@ private:
 void finishSceneLoad(Scene& scene);
 
 template <class Fn>
-void Scene::forEachObject(Fn fn) {
-    beginObjectLoop();
+void Scene::runObjectLoop(Fn& fn) {
     size_t level = loopDepth_ - 1;
     for (size_t i = 0; i < loopStack_[level].size(); ++i)
         if (SceneObject* o = loopStack_[level][i]) fn(*o);
     endObjectLoop();
+}
+
+template <class Fn>
+void Scene::forEachObject(Fn fn) {
+    beginObjectLoop();
+    runObjectLoop(fn);
 }
 
 template <class Fn>
 void Scene::forEachDynamicObject(Fn fn) {
     beginDynamicObjectLoop(dynamicObjects_);
-    size_t level = loopDepth_ - 1;
-    for (size_t i = 0; i < loopStack_[level].size(); ++i)
-        if (SceneObject* o = loopStack_[level][i]) fn(*o);
-    endObjectLoop();
+    runObjectLoop(fn);
 }
 
 template <class Fn>
 void Scene::forEachMovingObject(Fn fn) {
     beginDynamicObjectLoop(movingObjects_);
-    size_t level = loopDepth_ - 1;
-    for (size_t i = 0; i < loopStack_[level].size(); ++i)
-        if (SceneObject* o = loopStack_[level][i]) fn(*o);
-    endObjectLoop();
+    runObjectLoop(fn);
 }
