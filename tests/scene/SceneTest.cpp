@@ -158,17 +158,23 @@ public:
     void eachObject(Fn fn) {
         forEachObject(fn);
     }
+    // n objects, every third not dynamic, collidable where `collidable` says.
+    template <class Rule>
+    std::vector<SceneObject*> addMixed(int n, Rule collidable) {
+        std::vector<SceneObject*> all;
+        for (int i = 0; i < n; ++i) {
+            auto o = std::make_unique<SceneObject>();
+            o->setDynamic(i % 3 != 1);
+            o->setCollidable(collidable(i));
+            all.push_back(addObject(std::move(o)));
+        }
+        return all;
+    }
 };
 
 TEST_F(SceneTest, TheDynamicLoopVisitsTheDynamicListInObjectOrder) {
     DynamicLoopScene loop(context, LandscapeLoadOptions{});
-    std::vector<SceneObject*> all;
-    for (int i = 0; i < 8; ++i) {
-        auto o = std::make_unique<SceneObject>();
-        o->setDynamic(i % 3 != 1);
-        o->setCollidable(true);
-        all.push_back(loop.addObject(std::move(o)));
-    }
+    const std::vector<SceneObject*> all = loop.addMixed(8, [](int) { return true; });
     // Removing a dynamic object moves the last object into its place and the
     // last dynamic one into its list slot: the two orders now differ.
     std::unique_ptr<SceneObject> gone = loop.removeObject(*all[0]);
@@ -191,13 +197,7 @@ TEST_F(SceneTest, TheDynamicLoopVisitsTheDynamicListInObjectOrder) {
 
 TEST_F(SceneTest, TheMovingLoopVisitsWhatTheFullLoopWouldOfTheDynamicObjects) {
     DynamicLoopScene loop(context, LandscapeLoadOptions{});
-    std::vector<SceneObject*> all;
-    for (int i = 0; i < 9; ++i) {
-        auto o = std::make_unique<SceneObject>();
-        o->setDynamic(i % 3 != 1);
-        o->setCollidable(i % 2 == 0);
-        all.push_back(loop.addObject(std::move(o)));
-    }
+    const std::vector<SceneObject*> all = loop.addMixed(9, [](int i) { return i % 2 == 0; });
     std::unique_ptr<SceneObject> gone = loop.removeObject(*all[0]);
     std::unique_ptr<SceneObject> alsoGone = loop.removeObject(*all[4]);
     // What the loop over every object reaches of the dynamic ones, with one
