@@ -36,9 +36,23 @@ GLenum glPrimitive(GfxPrimitiveType type) {
 
 bool validPrimitive(GfxPrimitiveType type) { return type >= GFXPT_POINTLIST && type <= GFXPT_TRIANGLEFAN; }
 
-void countDraw(GfxCounters& c, GfxPrimitiveType type, uint32_t primitives) {
-    ++c.draws;
-    if (type >= GFXPT_TRIANGLELIST) c.triangles += primitives;
+// A renderer that bins a frame and rasterizes it only when it is flushed
+// (Mesa's software renderers do) leaves its rasterizing threads idle while the
+// frame's triangles are set up, and the caller idle while they rasterize.
+// Handing it the frame in parts of this many triangles lets the two overlap;
+// the picture is the same, since the parts are drawn in order.
+constexpr uint32_t kTrianglesPerFlush = 20000;
+
+void countDraw(GfxDeviceState& st, GfxPrimitiveType type, uint32_t primitives) {
+    ++st.counters.draws;
+    if (type < GFXPT_TRIANGLELIST) return;
+    st.counters.triangles += primitives;
+    st.trianglesSinceFlush += primitives;
+    if (st.trianglesSinceFlush >= kTrianglesPerFlush) {
+        glFlush();
+        st.trianglesSinceFlush = 0;
+        ++st.counters.flushes;
+    }
 }
 
 // Vertex attribute locations shared with the generated programs.
@@ -436,6 +450,7 @@ Result GfxDevice::present(const GfxRect*, const GfxRect*, Window*, const void*) 
         st.attachedDepth = nullptr;
     }
     SDL_GL_SwapWindow(st.sdlWindow);
+    st.trianglesSinceFlush = 0;
     ++st.counters.presents;
     st.pacer.frameShown();
     return RC_OK;
@@ -868,7 +883,7 @@ Result GfxDevice::drawPrimitive(GfxPrimitiveType type, uint32_t startVertex, uin
     g.count = n;
     if (!gfxPrepareDraw(st, st.fvf, g)) return GFXERR_INVALIDCALL;
     glDrawArrays(glPrimitive(type), GLint(startVertex), GLsizei(n));
-    countDraw(st.counters, type, primitiveCount);
+    countDraw(st, type, primitiveCount);
     GfxAccess::markDrawn(st.colourTarget);
     return RC_OK;
 }
@@ -902,7 +917,7 @@ Result GfxDevice::drawIndexedPrimitive(GfxPrimitiveType type, uint32_t, uint32_t
     glDrawElementsBaseVertex(glPrimitive(type), GLsizei(n), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(uintptr_t(startIndex) * isize),
                              GLint(st.baseVertexIndex));
-    countDraw(st.counters, type, primitiveCount);
+    countDraw(st, type, primitiveCount);
     GfxAccess::markDrawn(st.colourTarget);
     return RC_OK;
 }
@@ -934,7 +949,7 @@ Result GfxDevice::drawPrimitiveUP(GfxPrimitiveType type, uint32_t primitiveCount
         glDrawArrays(glPrimitive(type), 0, GLsizei(n));
         if (!cover.empty()) keepPicture(std::move(cover), g);
     }
-    countDraw(st.counters, type, primitiveCount);
+    countDraw(st, type, primitiveCount);
     // Like the device, a drawn-from-memory call leaves no stream bound.
     if (st.stream) st.stream->release();
     st.stream = nullptr;
@@ -974,7 +989,7 @@ Result GfxDevice::drawIndexedPrimitiveUP(GfxPrimitiveType type, uint32_t minInde
     g.wideIndices = wide;
     if (!gfxPrepareDraw(st, st.fvf, g)) return GFXERR_INVALIDCALL;
     glDrawElements(glPrimitive(type), GLsizei(n), wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
-    countDraw(st.counters, type, primitiveCount);
+    countDraw(st, type, primitiveCount);
     if (st.stream) st.stream->release();
     st.stream = nullptr;
     if (st.indices) st.indices->release();

@@ -59,6 +59,7 @@ struct GfxDeviceState {
     bool inScene = false;
     FramePacer pacer;
     GfxCounters counters;
+    uint32_t trianglesSinceFlush = 0;  // drawn since the renderer was last flushed
     GfxCoverCache cover;
     const GfxProgram* lastProgram = nullptr;
 

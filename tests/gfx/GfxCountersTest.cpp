@@ -25,6 +25,7 @@ protected:
         d.stateChanges = now.stateChanges - before.stateChanges;
         d.programChanges = now.programChanges - before.programChanges;
         d.presents = now.presents - before.presents;
+        d.flushes = now.flushes - before.flushes;
         return d;
     }
 
@@ -83,6 +84,40 @@ TEST_F(GfxCountersTest, DrawsCountTheirTrianglesAndProgramSwitches) {
 
     ASSERT_EQ(device->present(nullptr, nullptr, nullptr, nullptr), RC_OK);
     EXPECT_EQ(since().presents, 1u);
+}
+
+// A frame of many triangles goes to the renderer in parts as it is drawn; the
+// parts land in order, so the picture is the one drawn in one go.
+TEST_F(GfxCountersTest, LargeFramesAreFlushedInPartsWithTheSamePicture) {
+    // 12000 triangles a draw: red rows over the left half, each
+    // triangle within one pixel row.
+    std::vector<ScreenVertexT> rows;
+    for (int t = 0; t < 12000; ++t) {
+        const float y = float(t % 48);
+        rows.push_back({0, y - 0.4f, 0.5f, 1, 0xFFFF0000u, 0, 0});
+        rows.push_back({64, y - 0.4f, 0.5f, 1, 0xFFFF0000u, 0, 0});
+        rows.push_back({0, y + 0.4f, 0.5f, 1, 0xFFFF0000u, 0, 0});
+    }
+    ScreenVertexT green[4];
+    screenQuad(green, 32, 24, 96, 72, 0xFF00FF00u);
+    auto draw = [&] {
+        device->clear(0, nullptr, GFXCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        for (int i = 0; i < 3; ++i)
+            ASSERT_EQ(device->drawPrimitiveUP(GFXPT_TRIANGLELIST, 12000, rows.data(), sizeof(ScreenVertexT)), RC_OK);
+        ASSERT_EQ(device->drawPrimitiveUP(GFXPT_TRIANGLESTRIP, 2, green, sizeof(ScreenVertexT)), RC_OK);
+    };
+    draw();
+    // 36 000 triangles: one part handed over after the second draw.
+    EXPECT_EQ(since().flushes, 1u);
+    const std::vector<uint32_t> picture = device->readRenderTarget();
+    EXPECT_EQ(pixel(picture, 10, 10), 0xFF0000u);
+    EXPECT_EQ(pixel(picture, 40, 30), 0x00FF00u);  // drawn after the flush, over the rows
+    EXPECT_EQ(pixel(picture, 100, 80), 0x000000u);
+    ASSERT_EQ(device->present(nullptr, nullptr, nullptr, nullptr), RC_OK);
+    // The count starts again with each frame.
+    draw();
+    EXPECT_EQ(since().flushes, 2u);
+    EXPECT_EQ(device->readRenderTarget(), picture);
 }
 
 }  // namespace
