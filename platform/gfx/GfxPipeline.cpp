@@ -19,6 +19,7 @@ struct StageKey {
     uint32_t signedTexture;  // texels may be negative (V8U8)
     uint32_t coordSet, coordGen, ttff, inputSize;
     uint32_t toTemp;  // the result goes to the temporary register, not to current
+    uint32_t coordsFrom;  // the stage whose coordinates this one's equal (itself when none earlier does)
 };
 
 // Plain 32-bit fields only, so that the bytes of a zeroed key are the key.
@@ -38,7 +39,7 @@ struct Key {
 
     std::string bytes() const { return std::string(reinterpret_cast<const char*>(this), sizeof(Key)); }
 };
-static_assert(sizeof(Key) % 4 == 0 && sizeof(StageKey) == 13 * 4, "keys have no padding");
+static_assert(sizeof(Key) % 4 == 0 && sizeof(StageKey) == 14 * 4, "keys have no padding");
 
 bool usesArg1(uint32_t op) { return op != GFXTOP_SELECTARG2 && op != GFXTOP_DISABLE; }
 bool usesArg2(uint32_t op) {
@@ -116,8 +117,59 @@ Key buildKey(const GfxDeviceState& st, uint32_t fvf) {
         if ((s.ttff & 0xFF) > 4) s.ttff = (s.ttff & GFXTTFF_PROJECTED) | 4;
         s.inputSize = s.coordGen != GFXTSS_TCI_PASSTHRU ? 3 : (s.coordSet < k.texSets ? k.texSize[s.coordSet] : 0);
         s.toTemp = (ts[GFXTSS_RESULTARG] & GFXTA_SELECTMASK) == GFXTA_TEMP;
+        s.coordsFrom = k.stageCount - 1;
+    }
+    // Stages that read the same coordinates through the same transform share
+    // one interpolated value: fewer values for the renderer to set up per
+    // triangle and interpolate per pixel, and the same numbers.
+    for (uint32_t i = 1; i < k.stageCount; ++i) {
+        StageKey& s = k.stages[i];
+        if (!s.textureKind) continue;
+        for (uint32_t j = 0; j < i; ++j) {
+            const StageKey& e = k.stages[j];
+            if (!e.textureKind || e.coordsFrom != j || e.coordSet != s.coordSet || e.coordGen != s.coordGen ||
+                e.ttff != s.ttff || e.inputSize != s.inputSize)
+                continue;
+            if ((s.ttff & 0xFF) && std::memcmp(&st.texture[i], &st.texture[j], sizeof(Matrix)) != 0) continue;
+            s.coordsFrom = j;
+            break;
+        }
     }
     return k;
+}
+
+// Where each stage's coordinates travel from the vertex to the fragment
+// program: the stages that own their coordinates get a place in the vec4
+// values vC0, vC1, ...; plain 2D look-ups need two components, so two of
+// them share one value (xy and zw).
+struct CoordLayout {
+    uint32_t values = 0;
+    std::string place[kGfxMaxTextureStages];  // "vC0.xy", "vC0.zw" or the whole "vC1"
+};
+
+bool flatCoords(const StageKey& s) {
+    return s.textureKind == 1 && !((s.ttff & GFXTTFF_PROJECTED) && (s.ttff & 0xFF) >= 2);
+}
+
+CoordLayout coordLayout(const Key& k) {
+    CoordLayout l;
+    int half = -1;  // a value whose zw is still free
+    for (uint32_t i = 0; i < k.stageCount; ++i) {
+        const StageKey& s = k.stages[i];
+        if (!s.textureKind) continue;
+        if (s.coordsFrom != i) {
+            l.place[i] = l.place[s.coordsFrom];
+        } else if (!flatCoords(s)) {
+            l.place[i] = "vC" + std::to_string(l.values++);
+        } else if (half >= 0) {
+            l.place[i] = "vC" + std::to_string(half) + ".zw";
+            half = -1;
+        } else {
+            half = int(l.values);
+            l.place[i] = "vC" + std::to_string(l.values++) + ".xy";
+        }
+    }
+    return l;
 }
 
 std::string argExpr(uint32_t arg, uint32_t stage) {
@@ -198,8 +250,10 @@ void vertexShader(const Key& k, std::ostringstream& o) {
          "uniform vec3 uLightDir[8];\nuniform vec4 uLightDiffuse[8], uLightSpecular[8], uLightAmbient[8];\n";
     const char* q = k.flat ? "flat " : "";
     o << q << "out vec4 vDiffuse;\n" << q << "out vec4 vSpecular;\nout float vFog;\n";
-    for (uint32_t i = 0; i < k.stageCount; ++i) o << "out vec4 vTex" << i << ";\n";
+    const CoordLayout coords = coordLayout(k);
+    for (uint32_t i = 0; i < coords.values; ++i) o << "out vec4 vC" << i << ";\n";
     o << "void main() {\n";
+    for (uint32_t i = 0; i < coords.values; ++i) o << "  vC" << i << " = vec4(0.0);\n";
     if (k.rhw) {
         // Pixel coordinates of the target; a vertex at (x, y) lands on that pixel's centre.
         o << "  float w = aPos.w != 0.0 ? 1.0 / aPos.w : 1.0;\n"
@@ -249,6 +303,7 @@ void vertexShader(const Key& k, std::ostringstream& o) {
     }
     for (uint32_t i = 0; i < k.stageCount; ++i) {
         const StageKey& s = k.stages[i];
+        if (!s.textureKind || s.coordsFrom != i) continue;
         std::string in;
         switch (s.coordGen) {
         case GFXTSS_TCI_CAMERASPACENORMAL: in = "vec4(N, 1.0)"; break;
@@ -269,10 +324,11 @@ void vertexShader(const Key& k, std::ostringstream& o) {
             }
         }
         }
-        if (s.ttff & 0xFF)
-            o << "  vTex" << i << " = uTexMat[" << i << "] * " << in << ";\n";
+        const std::string value = (s.ttff & 0xFF) ? "uTexMat[" + std::to_string(i) + "] * " + in : in;
+        if (flatCoords(s))
+            o << "  " << coords.place[i] << " = (" << value << ").xy;\n";
         else
-            o << "  vTex" << i << " = " << in << ";\n";
+            o << "  " << coords.place[i] << " = " << value << ";\n";
     }
     o << "}\n";
 }
@@ -285,8 +341,9 @@ void fragmentShader(const Key& k, std::ostringstream& o) {
     else
         o << q << "in vec4 vDiffuse;\n";
     o << q << "in vec4 vSpecular;\nin float vFog;\n";
+    const CoordLayout coords = coordLayout(k);
+    for (uint32_t i = 0; i < coords.values; ++i) o << "in vec4 vC" << i << ";\n";
     for (uint32_t i = 0; i < k.stageCount; ++i) {
-        o << "in vec4 vTex" << i << ";\n";
         if (k.stages[i].textureKind == 2) o << "uniform samplerCube uTex" << i << ";\n";
         else if (k.stages[i].textureKind == 1) o << "uniform sampler2D uTex" << i << ";\n";
     }
@@ -300,11 +357,14 @@ void fragmentShader(const Key& k, std::ostringstream& o) {
         bool projected = (s.ttff & GFXTTFF_PROJECTED) && count >= 2;
         if (s.textureKind) {
             static const char* comp[4] = {"x", "y", "z", "w"};
-            std::string div = projected ? std::string(" / vTex") + n + "." + comp[count - 1] : "";
+            const std::string& c = coords.place[i];
+            std::string div = projected ? " / " + c + "." + comp[count - 1] : "";
             if (s.textureKind == 2)
-                o << "  vec4 t" << n << " = texture(uTex" << n << ", vTex" << n << ".xyz" << div << ");\n";
+                o << "  vec4 t" << n << " = texture(uTex" << n << ", " << c << ".xyz" << div << ");\n";
+            else if (flatCoords(s))
+                o << "  vec4 t" << n << " = texture(uTex" << n << ", " << c << " + bump);\n";
             else
-                o << "  vec4 t" << n << " = texture(uTex" << n << ", vTex" << n << ".xy" << div << " + bump);\n";
+                o << "  vec4 t" << n << " = texture(uTex" << n << ", " << c << ".xy" << div << " + bump);\n";
         }
         o << "  bump = vec2(0.0);\n";
         if (s.colorOp == GFXTOP_BUMPENVMAP) {
