@@ -282,6 +282,46 @@ TEST_F(GfxPipelineTest, TwoComponentCoordinatesTakeTheThirdRowAsTranslation) {
     tex->release();
 }
 
+// Four stages read the same coordinates: two through one transform, one
+// through another, one through none. Each stage adds what it samples of a
+// small ramp, so a stage that took another's coordinates shows in the sum.
+TEST_F(GfxPipelineTest, StagesOnTheSameCoordinatesKeepTheirOwnTransforms) {
+    unlit();
+    auto smallRamp = [](uint32_t x, uint32_t y) { return 0xFF000000u | ((x * 0x10) << 8) | (y * 0x10); };
+    GfxTexture* tex = solidTexture(GFXFMT_A8R8G8B8, 4, 4, smallRamp);
+    Matrix shiftU, shiftV;
+    shiftU.m[2][0] = 0.25f;  // one texel in u
+    shiftV.m[2][1] = 0.5f;   // two texels in v
+    const Matrix* transforms[4] = {nullptr, &shiftU, &shiftV, &shiftU};
+    for (uint32_t stage = 0; stage < 4; ++stage) {
+        device->setTexture(stage, tex);
+        device->setTextureStageState(stage, GFXTSS_TEXCOORDINDEX, 0);
+        device->setTextureStageState(stage, GFXTSS_COLOROP, stage == 0 ? GFXTOP_SELECTARG1 : GFXTOP_ADD);
+        device->setTextureStageState(stage, GFXTSS_COLORARG1, GFXTA_TEXTURE);
+        device->setTextureStageState(stage, GFXTSS_COLORARG2, GFXTA_CURRENT);
+        device->setTextureStageState(stage, GFXTSS_ALPHAOP, GFXTOP_SELECTARG1);
+        device->setTextureStageState(stage, GFXTSS_ALPHAARG1, GFXTA_TEXTURE);
+        if (transforms[stage]) {
+            device->setTransform(GfxTransformStateType(GFXTS_TEXTURE0 + stage), transforms[stage]);
+            device->setTextureStageState(stage, GFXTSS_TEXTURETRANSFORMFLAGS, GFXTTFF_COUNT2);
+        }
+    }
+    drawQuad(-2, -2, 2, 2, 5);
+    auto image = device->readRenderTarget();
+    for (uint32_t ty = 0; ty < 4; ++ty)
+        for (uint32_t tx = 0; tx < 4; ++tx) {
+            const uint32_t u = tx + 2 * ((tx + 1) % 4) + tx, v = ty + 2 * ty + (ty + 2) % 4;
+            EXPECT_EQ(pixel(image, px(float(tx) - 1.5f), py(1.5f - float(ty))), ((u * 0x10) << 8) | (v * 0x10))
+                << tx << "," << ty;
+        }
+    for (uint32_t stage = 0; stage < 4; ++stage) {
+        device->setTexture(stage, nullptr);
+        device->setTextureStageState(stage, GFXTSS_TEXTURETRANSFORMFLAGS, GFXTTFF_DISABLE);
+        if (stage > 0) device->setTextureStageState(stage, GFXTSS_COLOROP, GFXTOP_DISABLE);
+    }
+    tex->release();
+}
+
 TEST_F(GfxPipelineTest, AddressModesOutsideTheUnitSquare) {
     unlit();
     GfxTexture* tex = solidTexture(GFXFMT_A8R8G8B8, 4, 4, ramp);
