@@ -141,10 +141,12 @@ Key buildKey(const GfxDeviceState& st, uint32_t fvf) {
 // Where each stage's coordinates travel from the vertex to the fragment
 // program: the stages that own their coordinates get a place in the vec4
 // values vC0, vC1, ...; plain 2D look-ups need two components, so two of
-// them share one value (xy and zw).
+// them share one value (xy and zw). The fog distance takes the z of a value
+// whose zw is left free, or a value of its own.
 struct CoordLayout {
     uint32_t values = 0;
     std::string place[kGfxMaxTextureStages];  // "vC0.xy", "vC0.zw" or the whole "vC1"
+    std::string fog = "vFog";
 };
 
 bool flatCoords(const StageKey& s) {
@@ -169,6 +171,7 @@ CoordLayout coordLayout(const Key& k) {
             l.place[i] = "vC" + std::to_string(l.values++) + ".xy";
         }
     }
+    if (half >= 0) l.fog = "vC" + std::to_string(half) + ".z";
     return l;
 }
 
@@ -249,8 +252,9 @@ void vertexShader(const Key& k, std::ostringstream& o) {
          "uniform vec4 uGlobalAmbient;\n"
          "uniform vec3 uLightDir[8];\nuniform vec4 uLightDiffuse[8], uLightSpecular[8], uLightAmbient[8];\n";
     const char* q = k.flat ? "flat " : "";
-    o << q << "out vec4 vDiffuse;\n" << q << "out vec4 vSpecular;\nout float vFog;\n";
+    o << q << "out vec4 vDiffuse;\n" << q << "out vec4 vSpecular;\n";
     const CoordLayout coords = coordLayout(k);
+    if (coords.fog == "vFog") o << "out float vFog;\n";
     for (uint32_t i = 0; i < coords.values; ++i) o << "out vec4 vC" << i << ";\n";
     o << "void main() {\n";
     for (uint32_t i = 0; i < coords.values; ++i) o << "  vC" << i << " = vec4(0.0);\n";
@@ -275,7 +279,7 @@ void vertexShader(const Key& k, std::ostringstream& o) {
             o << "  vec3 N = vec3(0.0);\n";
         }
     }
-    o << "  vFog = cam.z;\n";
+    o << "  " << coords.fog << " = cam.z;\n";
     if (k.lighting) {
         o << "  vec4 md = " << colourSource(k.diffuseSrc, "uMatDiffuse") << ";\n"
           << "  vec4 ma = " << colourSource(k.ambientSrc, "uMatAmbient") << ";\n"
@@ -340,8 +344,9 @@ void fragmentShader(const Key& k, std::ostringstream& o) {
         o << "const vec4 vDiffuse = vec4(1.0);\n";
     else
         o << q << "in vec4 vDiffuse;\n";
-    o << q << "in vec4 vSpecular;\nin float vFog;\n";
+    o << q << "in vec4 vSpecular;\n";
     const CoordLayout coords = coordLayout(k);
+    if (coords.fog == "vFog") o << "in float vFog;\n";
     for (uint32_t i = 0; i < coords.values; ++i) o << "in vec4 vC" << i << ";\n";
     for (uint32_t i = 0; i < k.stageCount; ++i) {
         if (k.stages[i].textureKind == 2) o << "uniform samplerCube uTex" << i << ";\n";
@@ -391,11 +396,12 @@ void fragmentShader(const Key& k, std::ostringstream& o) {
         o << (s.toTemp ? "  temp = vec4(" : "  current = vec4(") << rgb << ", " << a << ");\n";
     }
     if (k.specularEnable) o << "  current.rgb = clamp(current.rgb + vSpecular.rgb, 0.0, 1.0);\n";
+    if (k.fog != GFXFOG_NONE) o << "  float fogDistance = " << coords.fog << ";\n";
     switch (k.fog) {
-    case GFXFOG_LINEAR: o << "  float f = clamp((uFogParams.y - vFog) * uFogParams.w, 0.0, 1.0);\n"
-                             "  if (uFogParams.w == 0.0) f = vFog < uFogParams.y ? 1.0 : 0.0;\n"; break;
-    case GFXFOG_EXP: o << "  float f = clamp(exp(-uFogParams.z * vFog), 0.0, 1.0);\n"; break;
-    case GFXFOG_EXP2: o << "  float f = clamp(exp(-(uFogParams.z * vFog) * (uFogParams.z * vFog)), 0.0, 1.0);\n"; break;
+    case GFXFOG_LINEAR: o << "  float f = clamp((uFogParams.y - fogDistance) * uFogParams.w, 0.0, 1.0);\n"
+                             "  if (uFogParams.w == 0.0) f = fogDistance < uFogParams.y ? 1.0 : 0.0;\n"; break;
+    case GFXFOG_EXP: o << "  float f = clamp(exp(-uFogParams.z * fogDistance), 0.0, 1.0);\n"; break;
+    case GFXFOG_EXP2: o << "  float f = clamp(exp(-(uFogParams.z * fogDistance) * (uFogParams.z * fogDistance)), 0.0, 1.0);\n"; break;
     default: break;
     }
     if (k.fog != GFXFOG_NONE) o << "  current.rgb = mix(uFogColor.rgb, current.rgb, f);\n";

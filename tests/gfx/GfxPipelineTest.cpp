@@ -150,13 +150,22 @@ TEST_F(GfxPipelineTest, LinearFogMixesByViewDepth) {
     // The view moves the quads 5 units away: fog reads camera space.
     Matrix view = matrixTranslation(0, 0, 5);
     device->setTransform(GFXTS_VIEW, &view);
-    drawQuad(-3.5f, -1, -2.5f, 1, 0);  // depth 5: clear
-    drawQuad(-1, -1, 1, 1, 10);        // depth 15: half way
-    drawQuad(2.5f, -1, 3.5f, 1, 25);   // depth 30: fog colour
-    auto image = device->readRenderTarget();
-    EXPECT_EQ(pixel(image, px(-3), py(0)), 0xFFFFFFu);
-    EXPECT_TRUE(near(pixel(image, px(0), py(0)), 0x8080FFu));
-    EXPECT_EQ(pixel(image, px(3), py(0)), 0x0000FFu);
+    // Untextured, and with a white texture (the distance then travels with
+    // the texture coordinates).
+    GfxTexture* white = solidTexture(GFXFMT_A8R8G8B8, 1, 1, [](uint32_t, uint32_t) { return 0xFFFFFFFFu; });
+    for (GfxTexture* texture : {static_cast<GfxTexture*>(nullptr), white}) {
+        device->setTexture(0, texture);
+        device->clear(0, nullptr, GFXCLEAR_TARGET | GFXCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        drawQuad(-3.5f, -1, -2.5f, 1, 0);  // depth 5: clear
+        drawQuad(-1, -1, 1, 1, 10);        // depth 15: half way
+        drawQuad(2.5f, -1, 3.5f, 1, 25);   // depth 30: fog colour
+        auto image = device->readRenderTarget();
+        EXPECT_EQ(pixel(image, px(-3), py(0)), 0xFFFFFFu);
+        EXPECT_TRUE(near(pixel(image, px(0), py(0)), 0x8080FFu));
+        EXPECT_EQ(pixel(image, px(3), py(0)), 0x0000FFu);
+    }
+    device->setTexture(0, nullptr);
+    white->release();
     // Fog on without a mode does nothing.
     device->setRenderState(GFXRS_FOGTABLEMODE, GFXFOG_NONE);
     drawQuad(-1, -1, 1, 1, 10);
