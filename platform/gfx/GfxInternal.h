@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -89,7 +90,14 @@ struct GfxDeviceState {
     bool attachmentsKnown = false;
     GLuint drawFbo = 0, readFbo = 0, vao = 0, upVertexBuffer = 0, upIndexBuffer = 0;
     GLuint samplers[kGfxMaxTextureStages] = {};
-    std::unordered_map<std::string, std::unique_ptr<GfxProgram>> programs;
+    // Keyed by the bytes of the state that shapes the program; looked up by a
+    // view of those bytes, so a draw makes no string.
+    struct ProgramKeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view bytes) const { return std::hash<std::string_view>{}(bytes); }
+    };
+    std::unordered_map<std::string, std::unique_ptr<GfxProgram>, ProgramKeyHash, std::equal_to<>> programs;
+    bool clipDistanceOn = true;  // GL_CLIP_DISTANCE0, enabled when the device is made
     SDL_Cursor* cursor = nullptr;
     GfxCaps caps;
     std::unordered_set<GfxResource*> resources;

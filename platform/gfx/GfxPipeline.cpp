@@ -34,10 +34,11 @@ struct Key {
     uint32_t alphaFunc = 0;  // 0: no test
     uint32_t flat = 0;
     uint32_t whiteDiffuse = 0;  // the diffuse colour is (1, 1, 1, 1) at every pixel
+    uint32_t clipPlane = 0;     // user clip plane 0 is on
     uint32_t stageCount = 0;
     StageKey stages[kGfxMaxTextureStages] = {};
 
-    std::string bytes() const { return std::string(reinterpret_cast<const char*>(this), sizeof(Key)); }
+    std::string_view bytes() const { return std::string_view(reinterpret_cast<const char*>(this), sizeof(Key)); }
 };
 static_assert(sizeof(Key) % 4 == 0 && sizeof(StageKey) == 14 * 4, "keys have no padding");
 
@@ -95,6 +96,7 @@ Key buildKey(const GfxDeviceState& st, uint32_t fvf) {
     if (rs[GFXRS_ALPHATESTENABLE] && rs[GFXRS_ALPHAFUNC] != GFXCMP_ALWAYS)
         k.alphaFunc = std::clamp(rs[GFXRS_ALPHAFUNC], uint32_t(GFXCMP_NEVER), uint32_t(GFXCMP_ALWAYS));
     k.flat = rs[GFXRS_SHADEMODE] == GFXSHADE_FLAT;
+    k.clipPlane = !k.rhw && (rs[GFXRS_CLIPPLANEENABLE] & 1) != 0;
     for (uint32_t i = 0; i < kGfxMaxTextureStages; ++i) {
         const uint32_t* ts = st.stageStates[i];
         if (ts[GFXTSS_COLOROP] == GFXTOP_DISABLE) break;
@@ -263,15 +265,14 @@ void vertexShader(const Key& k, std::ostringstream& o) {
         o << "  float w = aPos.w != 0.0 ? 1.0 / aPos.w : 1.0;\n"
              "  vec2 p = (aPos.xy + 0.5 - uViewport.xy) / uViewport.zw * 2.0 - 1.0;\n"
              "  gl_Position = vec4(p * w, (2.0 * aPos.z - 1.0) * w, w);\n"
-             "  gl_ClipDistance[0] = 1.0;\n"
              "  vec4 cam = vec4(aPos.xyz, 1.0);\n  vec3 N = vec3(0.0, 0.0, 1.0);\n";
     } else {
         o << "  vec4 cam = uWorldView * vec4(aPos, 1.0);\n"
              "  vec4 clip = uProj * cam;\n"
              // Depth 0..w into the viewport's MinZ..MaxZ, then into GL's -w..w.
              "  float zv = uViewport.x * clip.w + clip.z * (uViewport.y - uViewport.x);\n"
-             "  gl_Position = vec4(clip.x, -clip.y, 2.0 * zv - clip.w, clip.w);\n"
-             "  gl_ClipDistance[0] = dot(uClipPlane, uWorld * vec4(aPos, 1.0));\n";
+             "  gl_Position = vec4(clip.x, -clip.y, 2.0 * zv - clip.w, clip.w);\n";
+        if (k.clipPlane) o << "  gl_ClipDistance[0] = dot(uClipPlane, uWorld * vec4(aPos, 1.0));\n";
         if (k.normal) {
             o << "  vec3 N = uNormalMat * aNormal;\n";
             if (k.normalize) o << "  N = normalize(N);\n";
@@ -848,7 +849,7 @@ bool gfxPrepareDraw(GfxDeviceState& st, uint32_t fvf, const GfxDrawGeometry& geo
     Key key = buildKey(st, fvf);
     const DrawFacts facts = drawFacts(key, st, fvf, geometry);
     key.whiteDiffuse = !key.lighting && (!key.diffuse || (facts.known && facts.diffuseWhite));
-    std::string bytes = key.bytes();
+    const std::string_view bytes = key.bytes();
     auto it = st.programs.find(bytes);
     if (it == st.programs.end()) {
         auto program = build(key);
@@ -856,7 +857,15 @@ bool gfxPrepareDraw(GfxDeviceState& st, uint32_t fvf, const GfxDrawGeometry& geo
             std::fprintf(stderr, "graphics device: program build failed: %s\n", lastError.c_str());
             return false;
         }
-        it = st.programs.emplace(bytes, std::move(program)).first;
+        it = st.programs.emplace(std::string(bytes), std::move(program)).first;
+    }
+    // Without a plane the vertices carry no clip distance for the renderer to test.
+    if (bool(key.clipPlane) != st.clipDistanceOn) {
+        if (key.clipPlane)
+            glEnable(GL_CLIP_DISTANCE0);
+        else
+            glDisable(GL_CLIP_DISTANCE0);
+        st.clipDistanceOn = key.clipPlane != 0;
     }
     const GfxProgram& p = *it->second;
     if (st.lastProgram != &p) ++st.counters.programChanges;
@@ -882,12 +891,8 @@ bool gfxPrepareDraw(GfxDeviceState& st, uint32_t fvf, const GfxDrawGeometry& geo
             glUniform4f(p.uViewport, vp.minZ, vp.maxZ, 0, 0);
     }
     if (p.uClipPlane >= 0) {
-        // The neutral plane keeps every point; GL clipping stays enabled.
         const float* c = st.clipPlanes[0];
-        if (rs[GFXRS_CLIPPLANEENABLE] & 1)
-            glUniform4f(p.uClipPlane, c[0], c[1], c[2], c[3]);
-        else
-            glUniform4f(p.uClipPlane, 0, 0, 0, 1);
+        glUniform4f(p.uClipPlane, c[0], c[1], c[2], c[3]);
     }
     colourUniform(p.uMatDiffuse, st.material.diffuse);
     colourUniform(p.uMatAmbient, st.material.ambient);
