@@ -172,6 +172,18 @@ TEST(TerrainLevels, ChooseTheCoarsestWithinTolerance) {
     EXPECT_EQ(chooseLevel({}, 1000, 600, 1), 0);
 }
 
+TEST(TerrainLevels, FogWidensTheToleranceByTheShareOfOwnColour) {
+    // Fog from 1000 to 3000: at 2000 half the colour is fog, at 2800 nine
+    // tenths, and the widening stops at ten times.
+    struct Row {
+        float distance, tolerance;
+    } rows[] = {{0, 3}, {1000, 3}, {2000, 6}, {2500, 12}, {2800, 30}, {2900, 30}, {5000, 30}};
+    for (const Row& r : rows) EXPECT_FLOAT_EQ(fogTolerance(3, r.distance, 1000, 3000), r.tolerance) << r.distance;
+    // No fog range: the tolerance as given.
+    EXPECT_FLOAT_EQ(fogTolerance(3, 2500, 0, 0), 3);
+    EXPECT_FLOAT_EQ(fogTolerance(3, 2500, 3000, 1000), 3);
+}
+
 TEST(TerrainLevels, BoxDistance) {
     const float lo[3] = {0, 0, 0}, hi[3] = {10, 5, 10};
     const float inside[3] = {5, 1, 5}, above[3] = {5, 9, 5}, corner[3] = {13, 5, 14};

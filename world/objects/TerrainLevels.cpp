@@ -158,6 +158,12 @@ int chooseLevel(std::span<const float> errors, float distance, float pixelsPerUn
     return level;
 }
 
+float fogTolerance(float tolerancePixels, float distance, float fogStart, float fogEnd) {
+    if (!(fogEnd > fogStart)) return tolerancePixels;
+    const float own = std::clamp((fogEnd - distance) / (fogEnd - fogStart), 0.0f, 1.0f);
+    return tolerancePixels / std::max(own, 0.1f);
+}
+
 float boxDistance(const float boxMin[3], const float boxMax[3], const float point[3]) {
     double sum = 0;
     for (int i = 0; i < 3; ++i) {

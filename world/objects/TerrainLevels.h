@@ -39,6 +39,12 @@ float levelError(std::span<const MeshVertex> vertices, int side, std::span<const
 // errors[k] is level k + 1's (level 0 is the full mesh, error 0).
 int chooseLevel(std::span<const float> errors, float distance, float pixelsPerUnit, float tolerancePixels);
 
+// The tolerance at `distance` in linear fog from `fogStart` to `fogEnd`: a
+// ground point that keeps only a share v of its own colour (the rest is fog)
+// may move v times less visibly, so the tolerance grows as 1 / v, up to ten
+// times at a tenth. Without fog (fogEnd <= fogStart) it is `tolerancePixels`.
+float fogTolerance(float tolerancePixels, float distance, float fogStart, float fogEnd);
+
 // Distance from a point to a box (0 inside it).
 float boxDistance(const float boxMin[3], const float boxMax[3], const float point[3]);
 

@@ -219,8 +219,9 @@ int TerrainSplatSet::levelFor(const TerrainSplatSquare& square, const Vec3& eye,
     const float point[3] = {eye.x, eye.y, eye.z};
     // Heights are scaled by the square's matrix.
     const float scale = std::max({std::fabs(w.m[1][0]), std::fabs(w.m[1][1]), std::fabs(w.m[1][2])});
-    return terrainlevels::chooseLevel(square.levelErrors(), terrainlevels::boxDistance(boxMin, boxMax, point),
-                                      perUnit * scale, kLevelTolerancePixels);
+    const float distance = terrainlevels::boxDistance(boxMin, boxMax, point);
+    return terrainlevels::chooseLevel(square.levelErrors(), distance, perUnit * scale,
+                                      terrainlevels::fogTolerance(kLevelTolerancePixels, distance, fogStart_, fogEnd_));
 }
 
 void TerrainSplatSet::chooseLevels(std::span<SceneObject* const> squares, RenderContext& context, const Vec3& eye) {

@@ -61,6 +61,12 @@ public:
     void setLayerDistance(float distance) { layerDistanceSquared_ = distance * distance; }
     float layerDistanceSquared() const { return layerDistanceSquared_; }
     void setDetailDistance(float d) { detailDistance_ = d; }
+    // The scene's linear fog: distant squares, half hidden in it, may take
+    // coarser levels (terrainlevels::fogTolerance). End <= start: no fog.
+    void setFogRange(float start, float end) {
+        fogStart_ = start;
+        fogEnd_ = end;
+    }
     float detailDistance() const { return detailDistance_; }
     void setLayerTextureScale(float s) { layerTextureScale_ = s; }
     float layerTextureScale() const { return layerTextureScale_; }
@@ -99,7 +105,8 @@ public:
     // The level a square is drawn at: 0 (its mesh) where a layer or the
     // detail texture is laid over it (their meshes are the full one's
     // triangles), else the coarsest whose height error stays within
-    // kLevelTolerancePixels on screen at the square's box distance.
+    // kLevelTolerancePixels on screen at the square's box distance (more in
+    // the fog).
     static constexpr float kLevelTolerancePixels = 3.0f;
     int levelFor(const TerrainSplatSquare& square, const Vec3& eye, float pixelsPerUnit) const;
     // Whether the layer pass draws a layer over the square.
@@ -147,6 +154,7 @@ private:
     float detailTextureScale_ = 256;
     float layerDistanceSquared_ = 1000000;
     float detailDistance_ = 100;
+    float fogStart_ = 0, fogEnd_ = 0;
     uint32_t detailFadeLevel_ = 1;
     bool linearLayerMip_ = true;
     int layerDrawCount_ = 0;

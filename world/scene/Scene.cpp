@@ -98,6 +98,7 @@ bool Scene::drawSplatTerrain() {
     for (SceneObject* o : opaque_)
         if (o && o->type() == ObjectType::TER_SPLAT) splatSquares_.push_back(o);
     context_.setWorldTransform(matrixIdentity());
+    splatSet_->setFogRange(light_.fogStart, light_.fogEnd);
     splatSet_->draw(splatSquares_, context_, eye_);
     for (SceneObject* square : splatSquares_) {
         square->drawBakedShadows(context_);
