@@ -263,7 +263,7 @@ struct GfxCounters {
     uint64_t programChanges = 0;  // draws that needed another generated program
     uint64_t keptPictures = 0;    // whole-target draws answered by copying their kept picture
     uint64_t presents = 0;
-    uint64_t flushes = 0;         // frames handed to the renderer in parts, before their present
+    uint64_t flushes = 0;         // flushes within a frame, each handing the renderer a part of it
 };
 
 class GfxDevice {
