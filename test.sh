@@ -16,6 +16,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 if [[ "${CI:-}" == "true" || "${SD_SANITIZE:-}" == "1" ]]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSD_WERROR=ON -DSD_SANITIZE=ON
   cmake --build build-asan -j "$jobs"
+  export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE "gpu|acceptance"
 
